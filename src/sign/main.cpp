@@ -1,6 +1,7 @@
 // ledcaption-sign: a virtual caption sign for testing the whole chain without hardware.
 
 #include "core/protocol/DeviceAnswers.h"
+#include "core/text/Cp950.h"
 #include "sign/ModemTransport.h"
 #include "sign/PtyTransport.h"
 #include "sign/Sign.h"
@@ -58,6 +59,10 @@ led::DeviceIdentity identityFor(quint16 tcpPort, quint16 udpPort)
 
 int main(int argc, char** argv)
 {
+    if (!led::cp950Works()) {
+        std::cerr << led::texts::Cp950Missing << "\n";
+        return 1;
+    }
     QCoreApplication app(argc, argv);
     QString error;
     const auto options = led::parseSignOptions(app.arguments(), &error);

@@ -11,6 +11,19 @@ class Converter
 {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    // One open converter per thread and direction: iconv keeps state between calls.
+    static Converter& toUtf8()
+    {
+        thread_local Converter cv("UTF-8", "CP950");
+        cv.reset();
+        return cv;
+    }
+    static Converter& toCp950()
+    {
+        thread_local Converter cv("CP950", "UTF-8");
+        cv.reset();
+        return cv;
+    }
     ~Converter()
     {
         if (valid())
@@ -20,13 +33,19 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+    void reset()
+    {
+        if (valid())
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    }
 
     // Converts a piece; stops at the first byte it cannot take. Returns the bytes used.
     std::size_t convert(std::string_view in, std::string& out)
     {
         char* inPtr = const_cast<char*>(in.data());
         std::size_t inLeft = in.size();
+        if (!valid())
+            return 0;
         std::vector<char> buffer(in.size() * 4 + 16);
         while (inLeft > 0) {
             char* outPtr = buffer.data();
@@ -50,7 +69,7 @@ private:
 
 std::string cp950ToUtf8(std::string_view big5)
 {
-    Converter cv("UTF-8", "CP950");
+    Converter& cv = Converter::toUtf8();
     std::string out;
     if (!cv.valid())
         return out;
@@ -71,7 +90,7 @@ std::string cp950ToUtf8(std::string_view big5)
 
 std::optional<std::string> utf8ToCp950(std::string_view utf8)
 {
-    Converter cv("CP950", "UTF-8");
+    Converter& cv = Converter::toCp950();
     if (!cv.valid())
         return std::nullopt;
     std::string out;
@@ -82,8 +101,27 @@ std::optional<std::string> utf8ToCp950(std::string_view utf8)
 
 std::string big5(std::string_view utf8)
 {
-    auto converted = utf8ToCp950(utf8);
-    return converted ? *converted : std::string(utf8);
+    if (auto converted = utf8ToCp950(utf8))
+        return *converted;
+    // UTF-8 must never reach a file or a sign: convert what can be, one character at a time.
+    std::string out;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const auto one = utf8ToCp950(utf8.substr(pos, length));
+        out += one ? *one : std::string(1, '?');
+        pos += length;
+    }
+    return out;
+}
+
+bool cp950Works()
+{
+    static const bool works = [] {
+        const auto b = utf8ToCp950("中文字幕");
+        return b && *b == "\xA4\xA4\xA4\xE5\xA6\x72\xB9\xF5" && cp950ToUtf8(*b) == "中文字幕";
+    }();
+    return works;
 }
 
 } // namespace led

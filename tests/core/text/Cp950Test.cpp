@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace led {
 namespace {
 
@@ -19,6 +22,30 @@ TEST(Cp950, RefusesCharactersWithoutABig5Code)
 {
     EXPECT_FALSE(utf8ToCp950("中😀"));
     EXPECT_FALSE(utf8ToCp950("\xE4\xB8")); // cut UTF-8
+}
+
+TEST(Cp950, Big5NeverPassesUtf8Through)
+{
+    EXPECT_TRUE(cp950Works());
+    EXPECT_EQ(big5("中😀文"), Bytes("\xA4\xA4?\xA4\xE5"));
+    EXPECT_EQ(big5("a\xE4\xB8"), Bytes("a?"));
+}
+
+TEST(Cp950, ConvertersAreSafeFromSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&failures, t] {
+            for (int i = 0; i < 500; ++i) {
+                const auto b = utf8ToCp950("字幕機" + std::to_string(i));
+                if (!b || cp950ToUtf8(*b) != "字幕機" + std::to_string(i))
+                    ++failures[static_cast<std::size_t>(t)];
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(Cp950, BadBytesBecomeReplacementsAndTheRestStays)
