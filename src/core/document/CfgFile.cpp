@@ -85,8 +85,9 @@ void readCfg(const IniFile& ini, TSystemparameter& s)
     applyUnitSelectionRule(s);
 }
 
-void writeCfg(const TSystemparameter& s, IniFile& ini)
+std::vector<std::string> writeCfg(const TSystemparameter& s, IniFile& ini)
 {
+    std::vector<std::string> refused;
     for (const auto& k : systemKeys)
         ini.writeInteger(System, k.key, s.*(k.field));
     ini.writeBool(System, "tempset", s.tempset);
@@ -97,14 +98,17 @@ void writeCfg(const TSystemparameter& s, IniFile& ini)
     ini.writeString("CFGFILE", "CONTECT", "READ");
 
     for (int k = 0; k < ColourButtonCount; ++k)
-        ini.writeString(Colour, colourKeys[k], s.colourCaptions[k]);
+        if (!ini.writeString(Colour, colourKeys[k], s.colourCaptions[k]))
+            refused.push_back(colourKeys[k]);
 
     for (int i = 0; i < AddressCount; ++i) {
         const std::string n = std::to_string(i + 1);
-        ini.writeString(Adders, "Adders" + n, s.addresses[i].address);
+        if (!ini.writeString(Adders, "Adders" + n, s.addresses[i].address))
+            refused.push_back("Adders" + n);
         ini.writeBool(Adders, "Addnum" + n, s.addresses[i].enabled);
     }
     ini.writeInteger(Adders, "ipport", s.ipport);
+    return refused;
 }
 
 } // namespace led

@@ -186,14 +186,16 @@ Bytes IniFile::newLineEnd() const
     return m_eol;
 }
 
-void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
+    if (!fitsOnALine(section) || !fitsOnALine(key) || !fitsOnALine(value))
+        return false;
     if (Line* l = const_cast<Line*>(find(section, key))) {
         if (l->value != value) {
             l->value = Bytes(value);
             l->raw = l->key + "=" + l->value;
         }
-        return;
+        return true;
     }
 
     Line line;
@@ -223,7 +225,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         added.header.eol = newLineEnd();
         added.lines.push_back(std::move(line));
         m_sections.push_back(std::move(added));
-        return;
+        return true;
     }
 
     // After the section's last entry, so blank lines that separate sections stay last.
@@ -236,6 +238,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     else
         closeLast(s->lines[at - 1]);
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    return true;
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value)

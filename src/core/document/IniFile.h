@@ -27,10 +27,16 @@ public:
     bool readBool(std::string_view section, std::string_view key, bool def) const;
 
     // Replaces the first entry of the key in place, or appends it after the section's
-    // last entry (the section is appended when missing).
-    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    // last entry (the section is appended when missing). A name or value holding CR, LF or
+    // NUL would add lines or sections of its own: it is refused and nothing changes.
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, int value);
     void writeBool(std::string_view section, std::string_view key, bool value);
+
+    static bool fitsOnALine(std::string_view text)
+    {
+        return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    }
 
     static int parseInteger(std::string_view text, int def);
 

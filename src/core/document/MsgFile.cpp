@@ -120,8 +120,9 @@ struct ExtEntry
     Bytes bytes;
 };
 
-// Nothing when the block is absent, damaged or not ours.
-std::optional<std::vector<ExtEntry>> parseExtension(std::string_view b)
+// Nothing when the block is absent, damaged or not ours. Without the checksum test the
+// entries of a damaged block can still tell which screens it held.
+std::optional<std::vector<ExtEntry>> parseExtension(std::string_view b, bool checkCrc = true)
 {
     constexpr std::size_t head = ExtMagic.size() + 1 + 2;
     if (b.size() < head + 4 || b.substr(0, ExtMagic.size()) != ExtMagic)
@@ -145,9 +146,26 @@ std::optional<std::vector<ExtEntry>> parseExtension(std::string_view b)
         at += len;
         entries.push_back(std::move(e));
     }
-    if (b.size() < at + 4 || getLE(b, at, 4) != crc32(b.substr(0, at)))
+    if (checkCrc && (b.size() < at + 4 || getLE(b, at, 4) != crc32(b.substr(0, at))))
         return std::nullopt;
     return entries;
+}
+
+void noteDamagedExtension(std::string_view block, MsgReadResult& result)
+{
+    result.extensionDamaged = true;
+    if (auto entries = parseExtension(block, false))
+        for (const auto& e : *entries) {
+            const int screen = static_cast<int>(e.pair) + 1;
+            if (result.damagedScreens.empty() || result.damagedScreens.back() != screen)
+                result.damagedScreens.push_back(screen);
+        }
+    std::string which;
+    for (int n : result.damagedScreens)
+        which += (which.empty() ? "" : "、") + std::to_string(n);
+    result.warning = "訊息檔的延伸資料已損壞 (檢查碼不符)，";
+    result.warning += which.empty() ? "無法得知哪些幕受影響" : "第 " + which + " 幕";
+    result.warning += "的文字或顏色屬性已失去原樣，以替代值顯示。存檔前請檢查這些畫面。";
 }
 
 } // namespace
@@ -233,12 +251,15 @@ MsgReadResult readMsgImage(std::string_view bytes, Document& doc)
                        std::to_string(MsgLineCount) + " 行";
     } else if (const auto zero = bytes.find('\0', MsgRecordsSize);
                exactLineCount && zero != std::string_view::npos) {
-        if (auto entries = parseExtension(bytes.substr(zero + 1))) {
+        const std::string_view block = bytes.substr(zero + 1);
+        if (auto entries = parseExtension(block)) {
             for (auto& e : *entries) {
                 auto& p = doc.pairs()[e.pair];
                 (e.kind == KindText ? p.text : p.attr) = std::move(e.bytes);
             }
             result.extension = true;
+        } else if (block.substr(0, ExtMagic.size()) == ExtMagic) {
+            noteDamagedExtension(block, result);
         }
     }
 

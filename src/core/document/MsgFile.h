@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace led {
 
@@ -16,6 +17,11 @@ struct MsgReadResult
     std::string error;      // UTF-8 operator message when !ok
     bool extension = false; // exact strings were restored from the extension block
     int repairedPairs = 0;  // screens whose attribute string was brought to its text's length
+    // The extension block is there but damaged: the screens it held (1-based; empty when
+    // not even that can be told) show stand-ins for their exact text and attributes.
+    bool extensionDamaged = false;
+    std::vector<int> damagedScreens;
+    std::string warning; // UTF-8 operator message about the damage, empty otherwise
 
     explicit operator bool() const { return ok; }
 };

@@ -97,10 +97,17 @@ FileResult Project::readINI()
 
 FileResult Project::saveINI()
 {
+    // Absolute, so the next start finds the project whatever its working folder.
+    std::error_code ec;
+    const fs::path last = fs::absolute(m_lastFile, ec).lexically_normal();
+    const Bytes lastFile = pathToIni(ec ? m_lastFile : last);
+    const Bytes head = pathToIni(m_settings.projectName);
+    if (!IniFile::fitsOnALine(lastFile) || !IniFile::fitsOnALine(head))
+        return FileResult::failure(iniPath().string() + ": " + texts::LineBreakInPath);
     IniFile ini;
     readOptionalIni(iniPath(), ini); // an unreadable file is replaced whole
-    ini.writeString(IniSection, "LASTFILE", pathToIni(m_lastFile));
-    ini.writeString(IniSection, "FILEHEAD", pathToIni(m_settings.projectName));
+    ini.writeString(IniSection, "LASTFILE", lastFile);
+    ini.writeString(IniSection, "FILEHEAD", head);
     ini.writeBool(IniSection, "crtf", m_crtf);
     return writeTracked(iniPath(), ini.serialize());
 }
@@ -120,7 +127,13 @@ FileResult Project::saveCFG()
         return {};
     IniFile ini;
     readOptionalIni(m_settings.cfgPath, ini);
-    writeCfg(m_settings, ini);
+    if (const auto refused = writeCfg(m_settings, ini); !refused.empty()) {
+        std::string keys;
+        for (const auto& k : refused)
+            keys += (keys.empty() ? "" : ", ") + k;
+        return FileResult::failure(m_settings.cfgPath.string() + ": " + texts::LineBreakInValue +
+                                   keys);
+    }
     return writeTracked(m_settings.cfgPath, ini.serialize());
 }
 
@@ -143,6 +156,11 @@ MsgReadResult Project::readMsg()
     }
     if (reloadRows)
         reloadRows();
+    if (result.extensionDamaged) {
+        // Saving now would make the stand-ins permanent; the operator decides.
+        m_document.setSaved(false);
+        result.warning = m_settings.msgPath.string() + ": " + result.warning;
+    }
     return result;
 }
 
@@ -261,6 +279,8 @@ FlowResult Project::open(const std::optional<fs::path>& chosen)
     std::string problems;
     if (auto r = readMsg(); !r)
         problems += "\n" + r.error;
+    else if (!r.warning.empty())
+        problems += "\n" + r.warning;
     if (auto r = readCFG(); !r)
         problems += "\n" + r.error;
 

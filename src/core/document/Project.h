@@ -30,6 +30,8 @@ inline constexpr const char* AskQuit = "確定要結束了嗎?";
 inline constexpr const char* AskQuitCaption = "離開確認";
 inline constexpr const char* ReadMsgFailed = "讀取訊息檔錯誤！";
 inline constexpr const char* ReadFailed = "讀取檔案錯誤！";
+inline constexpr const char* LineBreakInPath = "路徑含有換行或空字元，不能記入設定檔";
+inline constexpr const char* LineBreakInValue = "設定值含有換行或空字元，不能存入: ";
 } // namespace texts
 
 enum class MessageTarget

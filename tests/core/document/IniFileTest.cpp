@@ -68,6 +68,19 @@ TEST(IniFile, WritesReplaceInPlaceAndAppendAfterTheLastEntry)
                                "[C]\r\nflag=1\r\n");
 }
 
+TEST(IniFile, LineBreaksCannotAddEntriesOrSections)
+{
+    const Bytes text = "[SYSTEM]\r\nLASTFILE=a\r\n";
+    IniFile ini = IniFile::parse(text);
+    for (const std::string& value :
+         {std::string("x\n[PORTS]\nCOM3=/tmp/f"), std::string("x\r"), std::string("x\0y", 3)}) {
+        EXPECT_FALSE(ini.writeString("SYSTEM", "LASTFILE", value));
+        EXPECT_FALSE(ini.writeString("SYSTEM", value, "1"));
+        EXPECT_FALSE(ini.writeString(value, "k", "1"));
+    }
+    EXPECT_EQ(ini.serialize(), text);
+}
+
 TEST(IniFile, NewFileKeepsTheOrderOfWriting)
 {
     IniFile ini;

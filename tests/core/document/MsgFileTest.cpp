@@ -117,18 +117,35 @@ TEST(MsgFile, BytesTheLinesCannotCarryRoundTripThroughTheExtension)
     EXPECT_EQ(plain.content(1), doc.content(1));
 }
 
-TEST(MsgFile, DamagedExtensionIsIgnored)
+TEST(MsgFile, DamagedExtensionIsReportedWithItsScreens)
 {
     Document doc;
-    doc.content(5) = {"ab", "\x0A\x0A"};
-    Bytes image = writeMsgImage(doc);
-    image.back() ^= 0x55; // check sum
+    doc.content(5) = {"ab", Bytes("\x0A\x00", 2)};
+    doc.content(12) = {"c\nd", "AAA"};
+    const Bytes image = writeMsgImage(doc);
+    const std::size_t block = image.find('\0', MsgRecordsSize) + 1;
+    struct Case
+    {
+        std::size_t at; // byte flipped
+        std::vector<int> screens;
+        const char* said;
+    };
+    for (const auto& c : {Case{image.size() - 1, {5, 12}, "第 5、12 幕"}, // check sum
+                          Case{block + 10, {}, "無法得知"}}) {            // entry count
+        Bytes damaged = image;
+        damaged[c.at] ^= 0x55;
+        Document back;
+        const auto r = readMsgImage(damaged, back);
+        EXPECT_TRUE(r);
+        EXPECT_FALSE(r.extension);
+        EXPECT_TRUE(r.extensionDamaged);
+        EXPECT_EQ(r.damagedScreens, c.screens);
+        EXPECT_NE(r.warning.find(c.said), std::string::npos) << r.warning;
+        EXPECT_EQ(back.content(5).text, "ab");
+        EXPECT_EQ(back.content(5).attr, "\x01\x01"); // the stand-ins
+    }
     Document back;
-    const auto r = readMsgImage(image, back);
-    EXPECT_TRUE(r);
-    EXPECT_FALSE(r.extension);
-    EXPECT_EQ(back.content(5).text, "ab");
-    EXPECT_EQ(back.content(5).attr, "\x01\x01"); // the stand-ins
+    EXPECT_TRUE(readMsgImage(image, back).warning.empty());
 }
 
 TEST(MsgFile, ShortFilesKeepTheRestOfTheDocument)

@@ -169,6 +169,21 @@ TEST_F(ProjectTest, MsgFailureLeavesDocumentUnsaved)
     EXPECT_NE(r.message, "存檔成功！");
 }
 
+TEST_F(ProjectTest, DamagedExtensionWarnsAndLeavesDocumentUnsaved)
+{
+    Document doc;
+    doc.content(7) = {"ab", Bytes("\x0A\x00", 2)};
+    Bytes image = writeMsgImage(doc);
+    image.back() ^= 0x55;
+    fs::create_directories(dir.path() / "DATA");
+    ASSERT_TRUE(writeFileAtomic(data("abc.MSG"), image));
+    Project p(dir.path());
+    const auto opened = p.open(data("abc.CFG"));
+    EXPECT_FALSE(p.document().saved());
+    EXPECT_NE(opened.message.find("第 7 幕"), std::string::npos) << opened.message;
+    EXPECT_NE(opened.message.find(data("abc.MSG").string()), std::string::npos);
+}
+
 TEST_F(ProjectTest, CloseAsksOnlyWhatItMust)
 {
     Project p(dir.path());
@@ -328,6 +343,11 @@ TEST_F(ProjectTest, BakartIniKeepsOtherSectionsAndStoresBig5)
     Project next(dir.path());
     next.startUp();
     EXPECT_EQ(next.settings().projectName, "中文");
+
+    // A name with line breaks would add its own sections: nothing is written.
+    next.setfilename(data("inj\n[PORTS]\nCOM3=x.CFG"));
+    EXPECT_FALSE(next.saveINI());
+    EXPECT_EQ(read("BAKART.INI"), ini);
 }
 
 } // namespace
