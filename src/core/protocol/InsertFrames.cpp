@@ -21,6 +21,16 @@ Bytes insertFrame(std::uint8_t slot, std::uint8_t count, std::string_view lead,
 
 } // namespace
 
+bool isSafeWireText(std::string_view big5)
+{
+    for (const char c : big5) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0xFF)
+            return false;
+    }
+    return true;
+}
+
 Bytes manualInsertFrame(std::uint8_t line, std::uint8_t count, std::string_view text)
 {
     return insertFrame(line, count, "  ", text, 10);
