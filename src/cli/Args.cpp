@@ -17,7 +17,7 @@ Args::Args(int argc, char** argv, int first, const std::set<std::string>& valued
                     return;
                 }
                 m_values[name] = argv[++i];
-            } else if (flags.count(name)) {
+            } else if (flags.count(name) || name == "force") {
                 m_flags.insert(name);
             } else {
                 m_error = "不明的選項: " + word;

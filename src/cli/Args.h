@@ -9,7 +9,8 @@
 namespace led::cli {
 
 // Command-line words after the command name: positionals, "--name value" options and
-// "--flag" switches. Which names take a value is given by the command.
+// "--flag" switches. Which names take a value is given by the command; --force is taken
+// by every command (it allows a partly read project).
 class Args
 {
 public:

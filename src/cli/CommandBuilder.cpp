@@ -110,6 +110,8 @@ std::optional<std::vector<Bytes>> buildCommand(const Args& args, Project& projec
         const auto big5Text = utf8ToCp950(*text);
         if (!big5Text)
             return fail("插播文字含有 Big5 沒有的字: " + *text);
+        if (!isSafeWireText(*big5Text))
+            return fail(texts::InsertTextHasControls);
         const auto w = static_cast<std::uint8_t>(which);
         const auto c = static_cast<std::uint8_t>(count);
         return Result(

@@ -1,6 +1,7 @@
 #include "cli/DemoProject.h"
 
 #include "core/document/CodeTables.h"
+#include "core/document/IniFile.h"
 #include "core/document/Project.h"
 #include "core/text/Attributes.h"
 #include "core/text/Cp950.h"
@@ -64,12 +65,29 @@ void drawHeart(GlyphTable& glyphs)
 
 } // namespace
 
-std::string writeDemoProject(const std::filesystem::path& home)
+std::string writeDemoProject(const std::filesystem::path& home, bool replace,
+                             std::filesystem::path* cfg)
 {
-    Project project(home);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    Project project(fs::absolute(home, ec).lexically_normal());
+    if (ec)
+        return home.string() + ": " + ec.message();
+    const fs::path cfgPath = project.dataFolder() / "demo.CFG";
+    if (cfg)
+        *cfg = cfgPath;
+    // The folder's name goes into BAKART.INI as a line of its own.
+    if (!IniFile::fitsOnALine(cfgPath.string()))
+        return cfgPath.string() + ": " + texts::LineBreakInPath;
+    project.setfilename(cfgPath);
+    if (!replace) {
+        const auto& s = project.settings();
+        for (const fs::path& p : {s.cfgPath, s.msgPath, s.graPath})
+            if (fs::symlink_status(p, ec).type() != fs::file_type::not_found)
+                return p.string() + ": 已有示範專案，未取代 (要重新建立請加 --force)";
+    }
     if (auto made = ensureFolder(project.dataFolder()); !made)
         return made.error;
-    project.setfilename(project.dataFolder() / "demo.CFG");
 
     auto& s = project.settings();
     s.colorSet = 2;

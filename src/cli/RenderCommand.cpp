@@ -2,10 +2,12 @@
 
 #include "cli/Args.h"
 #include "cli/ProjectLoader.h"
+#include "core/document/FileIO.h"
 #include "core/render/LineImage.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <algorithm>
 #include <iostream>
@@ -66,8 +68,18 @@ int runRender(int argc, char** argv)
     const Picture picture =
         Redraw(RowView{content.text, content.attr}, maxLength, project->glyphs());
     const std::string out = *args.value("out");
-    if (!toQImage(picture, *scale).save(QString::fromStdString(out), "PNG")) {
-        std::cerr << "無法寫入圖檔: " << out << "\n";
+    // Encoded in memory first, so the file is written whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!toQImage(picture, *scale).save(&buffer, "PNG")) {
+        std::cerr << "無法產生圖檔: " << out << "\n";
+        return 1;
+    }
+    if (auto r = writeFileAtomic(
+            out, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        !r) {
+        std::cerr << "無法寫入圖檔: " << r.error << "\n";
         return 1;
     }
     return 0;

@@ -13,6 +13,11 @@ std::optional<UploadRequest> readUploadRequest(const Args& args, std::string& er
         const auto to = from ? args.integer("to", 1, 254, error) : std::nullopt;
         if (!from || !to)
             return std::nullopt;
+        // As the send dialog: a reversed range is the operator's mistake, not a request.
+        if (*from > *to) {
+            error = texts::FromAfterTo;
+            return std::nullopt;
+        }
         r.from = *from;
         r.to = *to;
     }

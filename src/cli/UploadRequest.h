@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace led::texts {
+inline constexpr const char* FromAfterTo = "啟始幕號不能大於結束幕號!";
+} // namespace led::texts
+
 namespace led::cli {
 
 // The screens and options of an upload, as encode and send take them.
@@ -20,7 +24,8 @@ struct UploadRequest
 inline const std::set<std::string> UploadValueOptions = {"from", "to"};
 inline const std::set<std::string> UploadFlags = {"display-flag", "append", "glyphs"};
 
-// --from/--to are required unless --display-flag is given; nothing with a message otherwise.
+// --from/--to are required unless --display-flag is given, and from may not follow to;
+// nothing with a message otherwise.
 std::optional<UploadRequest> readUploadRequest(const Args& args, std::string& error);
 
 } // namespace led::cli

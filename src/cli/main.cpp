@@ -1,16 +1,20 @@
 // ledcaption-cli: the work of the editor without a window.
 
+#include "cli/Args.h"
 #include "cli/CommandCommand.h"
 #include "cli/DecodeCommand.h"
 #include "cli/DemoProject.h"
 #include "cli/EncodeCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/ProjectLoader.h"
 #include "cli/RenderCommand.h"
 #include "cli/SendCommand.h"
 #include "cli/SimulateCommand.h"
 #include "cli/TextListCommand.h"
+#include "core/text/Cp950.h"
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -31,14 +35,15 @@ const char* const Usage = R"(用法: ledcaption-cli <命令> [參數]
   send PROJECT.CFG (--serial …|--tcp …|--modem …)   上傳畫面到字幕機
   send-command NAME [...] PROJECT.CFG (--serial …|--tcp …)   送出控制命令
 
-每個命令都可加 --help 看說明。
+每個命令都可加 --help 看說明。讀取專案的命令遇到 .CFG、.MSG 或 .GRA 讀取不完整
+時會停止；加 --force 則使用讀到的部分。
 )";
 
-const char* const NewUsage = R"(用法: ledcaption-cli new DIR
+const char* const NewUsage = R"(用法: ledcaption-cli new DIR [--force]
 
 在 DIR 建立示範程式資料夾: DIR/DATA/demo.CFG、demo.MSG、demo.GRA，
 內含使用彩色、寬字與自繪圖形的幾個畫面，並把 demo 記為最後的專案
-(DIR/DATA/BAKART.INI)。已有的同名檔案會被取代。
+(DIR/DATA/BAKART.INI)。已有 demo 專案時不會取代，除非加上 --force。
 )";
 
 const char* const InfoUsage = R"(用法: ledcaption-cli info PROJECT.CFG
@@ -55,10 +60,48 @@ bool wantsHelp(int argc, char** argv)
     return false;
 }
 
+bool wantsForce(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--force") == 0)
+            return true;
+    return false;
+}
+
+int runNew(int argc, char** argv)
+{
+    led::cli::Args args(argc, argv, 2, {}, {"help"});
+    if (wantsHelp(argc, argv)) {
+        std::cout << NewUsage;
+        return 0;
+    }
+    if (!args.ok() || args.positionals().size() != 1) {
+        std::cerr << (args.ok() ? "" : args.error() + "\n") << NewUsage;
+        return 2;
+    }
+    const std::string dir = args.positionals()[0];
+    if (dir.empty()) {
+        std::cerr << "資料夾名稱是空的，請指定要建立示範專案的資料夾\n";
+        return 2;
+    }
+    std::filesystem::path cfg;
+    if (auto error = led::cli::writeDemoProject(dir, args.flag("force"), &cfg); !error.empty()) {
+        std::cerr << "無法建立示範專案: " << error << "\n";
+        return 1;
+    }
+    std::cout << "已建立 " << cfg.string() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Every label comparison and every byte for a file or a sign depends on it.
+    if (!led::cp950Works()) {
+        std::cerr << led::texts::Cp950Missing << "\n";
+        return 1;
+    }
     if (argc < 2) {
         std::cerr << Usage;
         return 2;
@@ -66,22 +109,9 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const bool help = wantsHelp(argc, argv);
 
-    if (command == "new") {
-        if (help) {
-            std::cout << NewUsage;
-            return 0;
-        }
-        if (argc != 3) {
-            std::cerr << NewUsage;
-            return 2;
-        }
-        if (auto error = led::cli::writeDemoProject(argv[2]); !error.empty()) {
-            std::cerr << "無法建立示範專案: " << error << "\n";
-            return 1;
-        }
-        std::cout << "已建立 " << argv[2] << "/DATA/demo.CFG\n";
-        return 0;
-    }
+    led::cli::allowPartialProjects(wantsForce(argc, argv));
+    if (command == "new")
+        return runNew(argc, argv);
     if (command == "info") {
         if (help) {
             std::cout << InfoUsage;
