@@ -46,7 +46,7 @@ const char* const NewUsage = R"(用法: ledcaption-cli new DIR [--force]
 (DIR/DATA/BAKART.INI)。已有 demo 專案時不會取代，除非加上 --force。
 )";
 
-const char* const InfoUsage = R"(用法: ledcaption-cli info PROJECT.CFG
+const char* const InfoUsage = R"(用法: ledcaption-cli info PROJECT.CFG [--force]
 
 顯示專案的設定 (通訊埠、鮑率、字幕機種類、寬度、傳送台數) 及每個有文字的
 畫面: 幕號、顯示、速度、停留、前後功能、分割碼、文字 (UTF-8) 與屬性位元組。
@@ -117,11 +117,12 @@ int main(int argc, char** argv)
             std::cout << InfoUsage;
             return 0;
         }
-        if (argc != 3) {
-            std::cerr << InfoUsage;
+        const led::cli::Args args(argc, argv, 2, {}, {});
+        if (!args.ok() || args.positionals().size() != 1) {
+            std::cerr << (args.ok() ? "" : args.error() + "\n") << InfoUsage;
             return 2;
         }
-        return led::cli::printProjectInfo(argv[2], std::cout, std::cerr);
+        return led::cli::printProjectInfo(args.positionals()[0], std::cout, std::cerr);
     }
     if (command == "encode")
         return led::cli::runEncode(argc, argv);
