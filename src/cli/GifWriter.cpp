@@ -147,6 +147,24 @@ std::uint8_t GifWriter::colourIndex(Rgb c)
     return at->second;
 }
 
+void GifWriter::convert(const Picture& picture, const Box& box)
+{
+    // Pictures come in runs of one colour: the last answer is usually the next one.
+    Rgb last = picture.pixels()[0];
+    std::uint8_t index = colourIndex(last);
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * m_width;
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const Rgb c = picture.pixels()[row + x];
+            if (!(c == last)) {
+                last = c;
+                index = colourIndex(c);
+            }
+            m_latestIndices[row + x] = index;
+        }
+    }
+}
+
 GifWriter::Box GifWriter::changed(const Picture& picture) const
 {
     int x0, y0, x1, y1;
@@ -187,8 +205,11 @@ void GifWriter::emit(const Indices& pixels, int centiseconds)
     std::vector<GifPixelType> line(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
         const std::size_t row = static_cast<std::size_t>(box.y + y / k) * m_width;
-        for (int x = 0; x < w; ++x)
-            line[x] = pixels[row + box.x + x / k];
+        if (k == 1)
+            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row + box.x), w, line.begin());
+        else
+            for (int x = 0; x < w; ++x)
+                line[x] = pixels[row + box.x + x / k];
         if (EGifPutLine(m_gif, line.data(), w) == GIF_ERROR) {
             setError(gifReason(m_gif->Error));
             return;
@@ -224,8 +245,7 @@ void GifWriter::add(const Picture& picture, int delayMs)
     if (!m_hasLatest) {
         m_latest = picture;
         m_latestIndices.resize(static_cast<std::size_t>(m_width) * m_height);
-        for (std::size_t i = 0; i < m_latestIndices.size(); ++i)
-            m_latestIndices[i] = colourIndex(picture.pixels()[i]);
+        convert(picture, {0, 0, m_width, m_height});
         m_hasLatest = true;
     } else {
         const Box box = changed(picture);
@@ -234,11 +254,7 @@ void GifWriter::add(const Picture& picture, int delayMs)
             return;
         }
         m_latest.copyFrom(picture, box.x, box.y, box.w, box.h, box.x, box.y);
-        for (int y = box.y; y < box.y + box.h; ++y)
-            for (int x = box.x; x < box.x + box.w; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
-                m_latestIndices[i] = colourIndex(picture.pixels()[i]);
-            }
+        convert(picture, box);
     }
     const auto frames = m_merger.add(delayMs);
     m_kept.emplace_back(m_nextPicture++, m_latestIndices);

@@ -45,6 +45,8 @@ private:
     static int output(GifFileType* gif, const std::uint8_t* bytes, int size);
     void setError(const std::string& what);
     std::uint8_t colourIndex(Rgb c);
+    // Brings the box of the latest picture's indices up to date.
+    void convert(const Picture& picture, const Box& box);
     Box changed(const Picture& picture) const;
     void write(const std::vector<sim::FrameMerger::Frame>& frames);
     void emit(const Indices& pixels, int centiseconds);
