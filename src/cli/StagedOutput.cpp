@@ -54,16 +54,20 @@ fs::path folderOf(const fs::path& path)
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-// The file a write to path lands in: a symlink leads to its target.
+// The file a write to path lands in: a symlink leads to its target, even one not made yet.
 fs::path resolved(const fs::path& path)
 {
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path real = fs::weakly_canonical(path, ec);
-        if (!ec)
-            return real;
+    fs::path p = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)))
+            break;
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
     }
-    return path;
+    return p;
 }
 
 } // namespace
