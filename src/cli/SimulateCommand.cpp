@@ -312,7 +312,10 @@ int runSimulate(int argc, char** argv)
         // Whatever was begun goes with the run.
         gif.reset();
         frames.reset();
-        std::cerr << "模擬已中斷 (" << strsignal(g_stopSignal) << ")，未留下輸出檔\n";
+        const char* why = g_stopSignal == SIGINT    ? "Ctrl+C"
+                          : g_stopSignal == SIGPIPE ? "輸出的另一端已關閉"
+                                                    : "收到終止要求";
+        std::cerr << "模擬已中斷 (" << why << ")，未留下輸出檔\n";
         return 128 + g_stopSignal;
     }
     if (gif && !failed && !gif->finish())
