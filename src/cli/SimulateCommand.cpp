@@ -17,7 +17,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -285,6 +284,10 @@ int runSimulate(int argc, char** argv)
             std::snprintf(line, sizeof line, "%10.3f s  %6d ms  幕 %3d  ", e.startUs / 1e6,
                           e.delayMs, e.screen);
             std::cout << line << segmentName(e) << "\n";
+            if (!std::cout) {
+                std::cerr << "無法輸出步驟列表\n";
+                failed = true;
+            }
         }
         progress.update(done, total);
     });
@@ -305,8 +308,10 @@ int runSimulate(int argc, char** argv)
             break;
     }
     progress.clear();
-    if (timeline)
-        std::cout.flush();
+    if (timeline && !std::cout.flush() && !failed) {
+        std::cerr << "無法輸出步驟列表\n";
+        failed = true;
+    }
 
     if (g_stopSignal) {
         // Whatever was begun goes with the run.
@@ -327,10 +332,6 @@ int runSimulate(int argc, char** argv)
             std::cerr << "無法寫入圖檔: " << gif->error() << "\n";
         if (frames && !frames->ok())
             std::cerr << "無法寫入圖檔: " << frames->error() << "\n";
-        return 1;
-    }
-    if (timeline && !std::cout) {
-        std::cerr << "無法輸出步驟列表\n";
         return 1;
     }
     return 0;
