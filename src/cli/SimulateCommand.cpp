@@ -4,19 +4,24 @@
 #include "cli/GifWriter.h"
 #include "cli/Output.h"
 #include "cli/ProjectLoader.h"
+#include "cli/StagedOutput.h"
 #include "core/document/CodeTables.h"
 #include "core/sim/Player.h"
 #include "core/sim/RunPlan.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <unistd.h>
 
 namespace led::cli {
 
@@ -26,13 +31,17 @@ const char* const SimulateUsage =
                               [--seed S] [--frames DIR] [--timeline]
 
 模擬字幕機播放幕號 A 至 B (1–254，預設 1 至 1)，包括進場、停留、退場與分割。
-  --out FILE.gif  存成動畫 GIF，每格的時間即各步驟的等待時間
+  --out FILE.gif  存成動畫 GIF，每格的時間即各步驟的等待時間；短於 20 毫秒的步驟
+                  併入下一格 (瀏覽器會把更短的一格放慢)，總時間不變
   --scale K       每一點放大成 K × K 點 (1–16，預設 1)
   --passes N      播放次數 (1–1000，預設 1)；「停止」退場會提前結束
   --at TIME       時間、日期顯示所用的起始時刻 (預設為現在)
   --seed S        「隨機變幻」所用的亂數種子
   --frames DIR    每一步驟另存一張 PNG
   --timeline      列出每一步驟的起始時間、等待時間、幕號與效果
+
+圖檔與圖片資料夾完成後才換上；寫入失敗或中斷 (Ctrl+C) 時不留下殘缺的檔案。
+在終端機上執行時，標準錯誤輸出會顯示進度與預估剩餘時間。
 )";
 
 namespace {
@@ -68,6 +77,85 @@ QImage toQImage(const Picture& picture, int scale)
     }
     return image;
 }
+
+// The signal that asked the run to stop, 0 while none did. The handler only notes it: the
+// render loop looks at it between steps and removes its unfinished output itself.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void requestStop(int signal)
+{
+    g_stopSignal = signal;
+}
+
+void installStopHandlers()
+{
+    struct sigaction action
+    {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE})
+        sigaction(signal, &action, nullptr);
+}
+
+bool isFrameName(const std::string& name)
+{
+    constexpr std::string_view Head = "frame-", Tail = ".png";
+    if (name.size() <= Head.size() + Tail.size() || !name.starts_with(Head) ||
+        !name.ends_with(Tail))
+        return false;
+    return std::all_of(name.begin() + Head.size(), name.end() - Tail.size(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+QByteArray pngBytes(const Picture& picture, int scale)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!toQImage(picture, scale).save(&buffer, "PNG"))
+        bytes.clear();
+    return bytes;
+}
+
+// "done/total steps, time left" on one line of a terminal, a few times a second at most.
+class Progress
+{
+public:
+    Progress() : m_enabled(::isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start) {}
+
+    void update(long long done, long long total)
+    {
+        if (!m_enabled || done <= 0)
+            return;
+        const auto now = Clock::now();
+        if (now - m_last < std::chrono::milliseconds(250))
+            return;
+        m_last = now;
+        total = std::max(total, done);
+        const double elapsed = std::chrono::duration<double>(now - m_start).count();
+        const long long left =
+            static_cast<long long>(elapsed * static_cast<double>(total - done) / done + 0.5);
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "\r模擬中 %lld/%lld 步 (%d%%)，約剩 %lld:%02lld:%02lld\x1b[K", done, total,
+                      static_cast<int>(100 * done / total), left / 3600, left / 60 % 60, left % 60);
+        std::cerr << line << std::flush;
+        m_shown = true;
+    }
+
+    void clear()
+    {
+        if (m_shown)
+            std::cerr << "\r\x1b[K" << std::flush;
+        m_shown = false;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool m_enabled;
+    bool m_shown = false;
+    Clock::time_point m_start, m_last;
+};
 
 struct Options
 {
@@ -149,36 +237,46 @@ int runSimulate(int argc, char** argv)
     settings.start = options->start;
     sim::RunPlan plan(project->document(), project->glyphs(), settings, random);
 
+    installStopHandlers();
     std::unique_ptr<GifWriter> gif;
     if (const auto out = args.value("out")) {
         gif = std::make_unique<GifWriter>(*out, surfaces.display.width(), surfaces.display.height(),
                                           options->scale);
         if (!gif->ok()) {
-            std::cerr << "無法寫入圖檔: " << *out << "\n";
+            std::cerr << "無法寫入圖檔: " << gif->error() << "\n";
             return 1;
         }
     }
-    std::optional<std::filesystem::path> frames;
+    std::unique_ptr<StagedFolder> frames;
     if (const auto dir = args.value("frames")) {
-        frames = *dir;
-        std::error_code ec;
-        std::filesystem::create_directories(*frames, ec);
+        frames = std::make_unique<StagedFolder>(*dir, isFrameName);
+        if (!frames->ok()) {
+            std::cerr << "無法寫入圖檔: " << frames->error() << "\n";
+            return 1;
+        }
     }
     const bool timeline = args.flag("timeline");
 
-    long long frameNumber = 0;
-    bool framesFailed = false;
+    long long done = 0, total = 0;
+    bool failed = false;
+    Progress progress;
     sim::Player player(surfaces, [&](const Picture& display, const sim::TimelineEntry& e) {
-        if (gif)
+        if (g_stopSignal || failed)
+            return;
+        ++done;
+        if (gif) {
             gif->add(display, e.delayMs);
-        if (frames && !framesFailed) {
+            failed = !gif->ok();
+        }
+        if (frames && !failed) {
             char name[32];
-            std::snprintf(name, sizeof name, "frame-%06lld.png", ++frameNumber);
-            const auto path = *frames / name;
-            if (!toQImage(display, options->scale)
-                     .save(QString::fromStdString(path.string()), "PNG")) {
-                std::cerr << "無法寫入圖檔: " << path.string() << "\n";
-                framesFailed = true;
+            std::snprintf(name, sizeof name, "frame-%06lld.png", done);
+            const QByteArray png = pngBytes(display, options->scale);
+            if (png.isEmpty()) {
+                std::cerr << "無法寫入圖檔: " << name << ": PNG\n";
+                failed = true;
+            } else if (!frames->writeFile(name, std::string_view(png.constData(), png.size()))) {
+                failed = true;
             }
         }
         if (timeline) {
@@ -186,17 +284,57 @@ int runSimulate(int argc, char** argv)
             std::snprintf(line, sizeof line, "%10.3f s  %6d ms  幕 %3d  ", e.startUs / 1e6,
                           e.delayMs, e.screen);
             std::cout << line << segmentName(e) << "\n";
+            if (!std::cout) {
+                std::cerr << "無法輸出步驟列表\n";
+                failed = true;
+            }
         }
+        progress.update(done, total);
     });
     player.setKeepTimeline(false);
-    for (int pass = 0; pass < options->passes && !plan.stopped(); ++pass)
-        player.play(plan.nextPass());
+    for (int pass = 0; pass < options->passes && !plan.stopped(); ++pass) {
+        const sim::Pass steps = plan.nextPass();
+        long long count = 0;
+        for (const sim::Segment& segment : steps.segments)
+            count += static_cast<long long>(segment.steps.size());
+        // Later passes are taken to be as long as this one.
+        total = done + count * (options->passes - pass);
+        for (const sim::Segment& segment : steps.segments) {
+            if (g_stopSignal || failed)
+                break;
+            player.play(segment);
+        }
+        if (g_stopSignal || failed)
+            break;
+    }
+    progress.clear();
+    if (timeline && !std::cout.flush() && !failed) {
+        std::cerr << "無法輸出步驟列表\n";
+        failed = true;
+    }
 
-    if (gif && !gif->finish()) {
-        std::cerr << "無法寫入圖檔: " << *args.value("out") << " (" << gif->error() << ")\n";
+    if (g_stopSignal) {
+        // Whatever was begun goes with the run.
+        gif.reset();
+        frames.reset();
+        const char* why = g_stopSignal == SIGINT    ? "Ctrl+C"
+                          : g_stopSignal == SIGPIPE ? "輸出的另一端已關閉"
+                                                    : "收到終止要求";
+        std::cerr << "模擬已中斷 (" << why << ")，未留下輸出檔\n";
+        return 128 + g_stopSignal;
+    }
+    if (gif && !failed && !gif->finish())
+        failed = true;
+    if (frames && !failed && !frames->commit())
+        failed = true;
+    if (failed) {
+        if (gif && !gif->ok())
+            std::cerr << "無法寫入圖檔: " << gif->error() << "\n";
+        if (frames && !frames->ok())
+            std::cerr << "無法寫入圖檔: " << frames->error() << "\n";
         return 1;
     }
-    return framesFailed ? 1 : 0;
+    return 0;
 }
 
 } // namespace led::cli
