@@ -122,7 +122,8 @@ int GifWriter::output(GifFileType* gif, const std::uint8_t* bytes, int size)
     auto* self = static_cast<GifWriter*>(gif->UserData);
     if (size <= 0)
         return 0;
-    if (!self->m_file.write(bytes, static_cast<std::size_t>(size))) {
+    if (!self->m_file.write(std::string_view(reinterpret_cast<const char*>(bytes),
+                                             static_cast<std::size_t>(size)))) {
         if (self->ok())
             self->m_error = self->m_file.error();
         return 0;

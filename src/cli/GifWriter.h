@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/StagedOutput.h"
+#include "core/document/FileIO.h"
 #include "core/render/Picture.h"
 #include "core/sim/FrameMerger.h"
 

@@ -1,5 +1,7 @@
 #include "cli/StagedOutput.h"
 
+#include "core/document/FileIO.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,113 +42,12 @@ bool writeAll(int fd, const char* p, std::size_t left)
     return true;
 }
 
-void syncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-fs::path folderOf(const fs::path& path)
-{
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
-// The file a write to path lands in: a symlink leads to its target, even one not made yet.
-fs::path resolved(const fs::path& path)
-{
-    fs::path p = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec)))
-            break;
-        const fs::path next = fs::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    return p;
-}
-
 } // namespace
-
-StagedFile::StagedFile(const fs::path& target) : m_target(resolved(target))
-{
-    struct stat st
-    {};
-    mode_t mode = 0666 & ~currentUmask();
-    if (::stat(m_target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            m_error = target.string() + ": 不是一般檔案，不能寫入";
-            return;
-        }
-        mode = st.st_mode & 07777;
-    }
-    std::string name =
-        (folderOf(m_target) / ("." + m_target.filename().string() + ".XXXXXX")).string();
-    m_fd = ::mkstemp(name.data());
-    if (m_fd < 0) {
-        m_error = reason(target, errno);
-        return;
-    }
-    m_temp = name;
-    ::fchmod(m_fd, mode);
-}
-
-StagedFile::~StagedFile()
-{
-    discard();
-}
-
-bool StagedFile::fail(int err)
-{
-    m_error = reason(m_target, err);
-    discard();
-    return false;
-}
-
-bool StagedFile::write(const void* data, std::size_t size)
-{
-    if (m_fd < 0 || !ok())
-        return false;
-    if (!writeAll(m_fd, static_cast<const char*>(data), size))
-        return fail(errno);
-    return true;
-}
-
-bool StagedFile::commit()
-{
-    if (m_fd < 0 || !ok())
-        return false;
-    if (::fsync(m_fd) != 0)
-        return fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        return fail(errno);
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
-        return fail(errno);
-    m_temp.clear();
-    syncFolder(folderOf(m_target));
-    return true;
-}
-
-void StagedFile::discard()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    if (!m_temp.empty())
-        ::unlink(m_temp.c_str());
-    m_temp.clear();
-}
 
 StagedFolder::StagedFolder(const fs::path& target, Ours ours) : m_ours(std::move(ours))
 {
     std::error_code ec;
-    m_target = fs::absolute(resolved(target), ec).lexically_normal();
+    m_target = fs::absolute(writeTarget(target).value_or(target), ec).lexically_normal();
     if (m_target.filename().empty())
         m_target = m_target.parent_path();
     const auto status = fs::status(m_target, ec);

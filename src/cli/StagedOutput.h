@@ -7,36 +7,6 @@
 
 namespace led::cli {
 
-// A file written under a hidden temporary name beside its target and renamed over it once
-// whole, so that a reader sees the old file or the new one, never a part. Unless committed,
-// the temporary file is removed again. A symlink is followed and its target replaced in its
-// own folder; device nodes, FIFOs and folders are refused as targets.
-class StagedFile
-{
-public:
-    explicit StagedFile(const std::filesystem::path& target);
-    ~StagedFile();
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-
-    bool ok() const { return m_error.empty(); }
-    // The path and the reason, for a message.
-    const std::string& error() const { return m_error; }
-
-    bool write(const void* data, std::size_t size);
-    // Flushes to disk and renames into place.
-    bool commit();
-    void discard();
-
-private:
-    bool fail(int err);
-
-    std::filesystem::path m_target;
-    std::filesystem::path m_temp;
-    int m_fd = -1;
-    std::string m_error;
-};
-
 // Files gathered in a hidden folder beside the target folder and moved into place together at
 // the end. A target folder that holds only earlier output (files for which `ours` is true) is
 // replaced whole; one that holds anything else keeps it, takes the new files one by one and

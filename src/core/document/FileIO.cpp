@@ -38,6 +38,11 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+std::filesystem::path folderOf(const std::filesystem::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
 } // namespace
 
 std::optional<Bytes> readFileBytes(const std::filesystem::path& path, std::string* error,
@@ -98,99 +103,159 @@ FileResult readFileIfExists(const std::filesystem::path& path, std::optional<Byt
     return bytes ? FileResult{} : FileResult::failure(error);
 }
 
+std::optional<std::filesystem::path> writeTarget(const std::filesystem::path& path,
+                                                 std::string* error)
+{
+    std::filesystem::path target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st
+        {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return target;
+            if (error)
+                *error = systemReason(errno);
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return target;
+        if (hops == 40) {
+            if (error)
+                *error = systemReason(ELOOP);
+            return std::nullopt;
+        }
+        std::error_code ec;
+        const auto link = std::filesystem::read_symlink(target, ec);
+        if (ec) {
+            if (error)
+                *error = ec.message();
+            return std::nullopt;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+}
+
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+StagedFile::StagedFile(const std::filesystem::path& path, WriteFault fault)
+    : m_path(path), m_fault(fault)
+{
+    std::string reason;
+    const auto target = writeTarget(path, &reason);
+    if (!target) {
+        m_error = path.string() + ": " + reason;
+        return;
+    }
+    m_target = *target;
+    struct stat st
+    {};
+    m_exists = ::stat(m_target.c_str(), &st) == 0;
+    if (m_exists && !S_ISREG(st.st_mode)) {
+        m_error = path.string() + ": " + texts::NotRegularTarget;
+        return;
+    }
+    m_mode = st.st_mode & 07777;
+    m_uid = st.st_uid;
+    m_gid = st.st_gid;
+    if (fault == WriteFault::Create) {
+        fail(ENOSPC);
+        return;
+    }
+    const auto folder = folderOf(m_target);
+    // Created with 0666 so that the umask applies as to any new file.
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u", static_cast<long>(::getpid()), serial++);
+        m_temp = folder / ("." + m_target.filename().string() + suffix);
+        m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        m_temp.clear();
+        fail(errno);
+    }
+}
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+bool StagedFile::fail(int err)
+{
+    if (m_error.empty())
+        m_error = m_path.string() + ": " + systemReason(err);
+    discard();
+    return false;
+}
+
+bool StagedFile::write(std::string_view bytes)
+{
+    if (m_fd < 0 || !ok())
+        return false;
+    if (m_fault == WriteFault::Write) {
+        writeAll(m_fd, bytes.substr(0, bytes.size() / 2));
+        return fail(ENOSPC);
+    }
+    if (!writeAll(m_fd, bytes))
+        return fail(errno);
+    return true;
+}
+
+bool StagedFile::commit()
+{
+    if (m_fd < 0 || !ok())
+        return false;
+    if (m_exists) {
+        ::fchmod(m_fd, m_mode);
+        // A save by root leaves the file with its owner; failing that is no loss of data.
+        if (::geteuid() == 0 && ::fchown(m_fd, m_uid, m_gid) != 0) {
+        }
+    }
+    if (m_fault == WriteFault::Sync)
+        return fail(EIO);
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (m_fault == WriteFault::Rename)
+        return fail(EXDEV);
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        return fail(errno);
+    m_temp.clear();
+    // The rename itself must reach the disk for the new file to survive a power cut.
+    syncFolder(folderOf(m_target));
+    return true;
+}
+
+void StagedFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
 FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                            WriteFault fault)
 {
-    auto failure = [&path](const std::string& reason) {
-        return FileResult::failure(path.string() + ": " + reason);
-    };
-    // A link is followed to the file it names, so the link stays and its target is renewed.
-    std::filesystem::path target = path;
-    struct stat st
-    {};
-    bool exists = false;
-    for (int hops = 0;; ++hops) {
-        if (::lstat(target.c_str(), &st) != 0) {
-            if (errno != ENOENT)
-                return failure(systemReason(errno));
-            break;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            exists = true;
-            break;
-        }
-        if (hops == 40)
-            return failure(systemReason(ELOOP));
-        std::error_code ec;
-        const auto link = std::filesystem::read_symlink(target, ec);
-        if (ec)
-            return failure(ec.message());
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    if (exists && !S_ISREG(st.st_mode))
-        return failure(texts::NotRegularTarget);
-
-    const auto folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string tmp;
-    int fd = -1;
-    if (fault == WriteFault::Create) {
-        errno = ENOSPC;
-    } else {
-        // Created with 0666 so that the umask applies as to any new file.
-        static std::atomic<unsigned> serial{0};
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".%ld.%u", static_cast<long>(::getpid()),
-                          serial++);
-            tmp = (folder / ("." + target.filename().string() + suffix)).string();
-            fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-    }
-    if (fd < 0)
-        return failure(systemReason(errno));
-
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return failure(systemReason(err));
-    };
-
-    if (fault == WriteFault::Write) {
-        writeAll(fd, bytes.substr(0, bytes.size() / 2));
-        return fail(ENOSPC);
-    }
-    if (!writeAll(fd, bytes))
-        return fail(errno);
-    if (exists) {
-        ::fchmod(fd, st.st_mode & 07777);
-        // A save by root leaves the file with its owner; failing that is no loss of data.
-        if (::geteuid() == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-        }
-    }
-    if (fault == WriteFault::Sync)
-        return fail(EIO);
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return failure(systemReason(err));
-    }
-    if (fault == WriteFault::Rename || ::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int err = fault == WriteFault::Rename ? EXDEV : errno;
-        ::unlink(tmp.c_str());
-        return failure(systemReason(err));
-    }
-    // The rename itself must reach the disk for the new file to survive a power cut.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return {};
+    StagedFile file(path, fault);
+    if (file.write(bytes) && file.commit())
+        return {};
+    return FileResult::failure(file.error());
 }
 
 FileResult ensureFolder(const std::filesystem::path& folder)

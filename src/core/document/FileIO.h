@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace led {
 
@@ -46,11 +47,52 @@ std::optional<Bytes> readFileBytes(const std::filesystem::path& path, std::strin
 FileResult readFileIfExists(const std::filesystem::path& path, std::optional<Bytes>& bytes,
                             std::size_t limit = MaxReadBytes);
 
-// Writes a temporary file beside path, flushes it to disk and renames it over path, so a
-// reader sees the old file or the new one, whole. On failure the old file is untouched.
-// A symbolic link keeps pointing at its target, which is the file replaced; a target that
-// is no regular file (a folder, a device, a pipe) is refused. The replaced file's
-// permissions are kept; a new file gets 0666 less the umask.
+// The file that a write to path replaces: symbolic links are followed to the file they name,
+// which need not exist yet. Nothing, with the reason, when the links loop or cannot be read.
+std::optional<std::filesystem::path> writeTarget(const std::filesystem::path& path,
+                                                 std::string* error = nullptr);
+
+// Brings a folder's entries (a rename into it) to the disk.
+void syncFolder(const std::filesystem::path& folder);
+
+// A file written under a hidden temporary name beside its target and renamed over it once
+// whole, so that a reader sees the old file or the new one, never a part. Unless committed,
+// the temporary file is removed again. A symbolic link keeps pointing at its target, which
+// is the file replaced; a target that is no regular file (a folder, a device, a pipe) is
+// refused. The replaced file's permissions are kept; a new file gets 0666 less the umask.
+class StagedFile
+{
+public:
+    explicit StagedFile(const std::filesystem::path& path, WriteFault fault = WriteFault::None);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    bool ok() const { return m_error.empty(); }
+    // The path and the reason, for a message.
+    const std::string& error() const { return m_error; }
+
+    bool write(std::string_view bytes);
+    // Flushes to disk and renames into place.
+    bool commit();
+    void discard();
+
+private:
+    bool fail(int err);
+
+    std::filesystem::path m_path;
+    std::filesystem::path m_target;
+    std::filesystem::path m_temp;
+    WriteFault m_fault;
+    int m_fd = -1;
+    bool m_exists = false;
+    unsigned m_mode = 0;
+    unsigned m_uid = 0;
+    unsigned m_gid = 0;
+    std::string m_error;
+};
+
+// A whole file through a StagedFile.
 FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                            WriteFault fault = WriteFault::None);
 
