@@ -27,21 +27,6 @@ std::string reason(const fs::path& path, int err)
     return path.string() + ": " + std::strerror(err);
 }
 
-bool writeAll(int fd, const char* p, std::size_t left)
-{
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 StagedFolder::StagedFolder(const fs::path& target, Ours ours) : m_ours(std::move(ours))
@@ -93,7 +78,7 @@ bool StagedFolder::writeFile(const std::string& name, std::string_view bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(m_target / name, errno);
-    if (!writeAll(fd, bytes.data(), bytes.size())) {
+    if (!writeAll(fd, bytes)) {
         const int err = errno;
         ::close(fd);
         return fail(m_target / name, err);

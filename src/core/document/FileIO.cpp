@@ -21,23 +21,6 @@ std::string tooLarge(std::size_t limit)
     return std::string(texts::FileTooLarge) + " (" + std::to_string(limit) + " 位元組)";
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::filesystem::path folderOf(const std::filesystem::path& path)
 {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -101,6 +84,23 @@ FileResult readFileIfExists(const std::filesystem::path& path, std::optional<Byt
     std::string error;
     bytes = readFileBytes(path, &error, limit);
     return bytes ? FileResult{} : FileResult::failure(error);
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 std::optional<std::filesystem::path> writeTarget(const std::filesystem::path& path,

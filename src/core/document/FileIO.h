@@ -52,6 +52,9 @@ FileResult readFileIfExists(const std::filesystem::path& path, std::optional<Byt
 std::optional<std::filesystem::path> writeTarget(const std::filesystem::path& path,
                                                  std::string* error = nullptr);
 
+// Every byte to fd, through interrupted and partial writes; false with errno set.
+bool writeAll(int fd, std::string_view bytes);
+
 // Brings a folder's entries (a rename into it) to the disk.
 void syncFolder(const std::filesystem::path& folder);
 
