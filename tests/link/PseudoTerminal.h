@@ -76,6 +76,13 @@ public:
         }
     }
 
+    // The far end stops reading: what is written fills the terminal's buffer and stays.
+    void stopReading()
+    {
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+    }
+
     // Safe from inside onRead: the notifier goes on the next turn of the event loop.
     void closeMaster()
     {
