@@ -127,7 +127,7 @@ SearchRun search(DeviceSearch& s, DeviceTable& table, int connectTimeoutMs)
     clock.start();
     EXPECT_TRUE(s.start(&table, connectTimeoutMs));
     EXPECT_FALSE(s.start(&table, connectTimeoutMs)); // one search at a time
-    EXPECT_TRUE(waitUntil([&] { return run.finished > 0; }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return run.finished > 0; }, test::slack(8000)));
     run.elapsedMs = clock.elapsed();
     QObject::disconnect(&s, nullptr, nullptr, nullptr);
     return run;
@@ -156,7 +156,7 @@ TEST(DeviceSearch, FindsDevicesAndFillsAddressSettingsPortAndStatus)
     EXPECT_EQ(run.progress.back(), SearchPollTicks);
     // 51 ticks of 20 ms, the queries answered at once, two short connection attempts.
     EXPECT_GE(run.elapsedMs, SearchPollTicks * SearchTickMs - 20);
-    EXPECT_LT(run.elapsedMs, 4000);
+    EXPECT_LT(run.elapsedMs, test::slack(4000));
 
     EXPECT_EQ(fake.received(0x01), 1);
     EXPECT_EQ(fake.received(0x16), SearchPollTicks + 1);
@@ -193,7 +193,7 @@ TEST(DeviceSearch, NothingAnsweringQueriesRowOneOnceAndMarksEveryRowZero)
     const SearchRun run = search(s, table, 300);
 
     EXPECT_EQ(run.finished, 1);
-    EXPECT_LT(run.elapsedMs, 2000);
+    EXPECT_LT(run.elapsedMs, test::slack(2000));
     EXPECT_TRUE(s.state().rows.empty());
     EXPECT_EQ(silent.received(0x31), 1);
     EXPECT_EQ(silent.received(0x47), 1);

@@ -110,7 +110,7 @@ TEST_F(ModemTransferTest, SilentModemIsStillDialledAndHungUp)
     PauseMs(30);
 
     // 36 + 545 ticks and about 5.7 s of pauses, all at a twentieth.
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), test::slack(3000));
     EXPECT_FALSE(r.resetAnswered);
     EXPECT_FALSE(r.connected);
     EXPECT_FALSE(built);

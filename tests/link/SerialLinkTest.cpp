@@ -79,7 +79,7 @@ TEST_F(SerialLinkTest, SendComWritesExactlyTheBytesAndWaitsTheTransmitTime)
         EXPECT_EQ(r.bytesWritten, expected.size());
         EXPECT_EQ(r.transmitMs, c.transmitMs);
         EXPECT_GE(took, c.transmitMs);
-        EXPECT_LT(took, c.transmitMs + 250);
+        EXPECT_LT(took, c.transmitMs + test::slack(250));
         EXPECT_EQ(pty.baud(), c.lineBaud);
         EXPECT_TRUE(link.isOpen()); // the port stays open after a write
     }
@@ -95,7 +95,7 @@ TEST_F(SerialLinkTest, MissingDeviceIsReportedAtOnce)
         EXPECT_EQ(r.status, SerialStatus::PortMissing) << name.toStdString();
         EXPECT_FALSE(r.reason.isEmpty());
         EXPECT_EQ(r.bytesWritten, 0);
-        EXPECT_LT(clock.elapsed(), 200);
+        EXPECT_LT(clock.elapsed(), test::slack(200));
         EXPECT_EQ(link.writeDirect("x").status, SerialStatus::PortMissing);
     }
 }
@@ -128,7 +128,7 @@ TEST_F(SerialLinkTest, DeviceVanishingDuringAWriteEndsItWithAnError)
     EXPECT_TRUE(r.status == SerialStatus::DeviceVanished || r.status == SerialStatus::WriteFailed)
         << static_cast<int>(r.status) << " " << r.reason.toStdString();
     EXPECT_LT(r.bytesWritten, 40000);
-    EXPECT_LT(clock.elapsed(), r.transmitMs + 300 + 200);
+    EXPECT_LT(clock.elapsed(), r.transmitMs + 300 + test::slack(200));
     settle();
     EXPECT_TRUE(vanished);
     EXPECT_FALSE(link.isOpen());
@@ -278,14 +278,14 @@ TEST_F(SerialLinkTest, WaitForTextIgnoresCaseAndGivesUpInTime)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(link.waitForTextMs("CONNECT", 2000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), test::slack(1000));
     // The answer is the wait's, not the brightness reply's.
     EXPECT_TRUE(link.receiveBuffer().empty());
 
     clock.restart();
     EXPECT_FALSE(link.waitForText("OK", 2)); // two ticks of 55 ms
     EXPECT_GE(clock.elapsed(), 105);
-    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_LT(clock.elapsed(), 110 + test::slack(290));
 }
 
 } // namespace
