@@ -51,7 +51,7 @@ std::optional<int> writeStatusPicture(const NetRowResult& r)
     case NetOutcome::FailedAfterConnect:
         return 0;
     case NetOutcome::Stopped:
-        // Part of the transmission may have reached the sign.
+        // Some of the transmission may have reached the sign.
         if (r.bytesHanded > 0)
             return 0;
         return std::nullopt;
