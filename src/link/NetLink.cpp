@@ -305,8 +305,12 @@ NetOutcome NetLink::flush(QString* reason)
     });
     switch (end) {
     case WaitEnd::Gone:
-    case WaitEnd::Stopped:
         return NetOutcome::Stopped;
+    case WaitEnd::Stopped:
+        // The request may have come in the same turn as the last bytes left.
+        if (connectedAndPending())
+            return NetOutcome::Stopped;
+        break;
     case WaitEnd::TimedOut:
         *reason = QString::fromUtf8(texts::NetWriteTimedOut);
         return NetOutcome::FailedAfterConnect;

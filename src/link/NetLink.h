@@ -52,10 +52,10 @@ std::optional<int> writeStatusPicture(const NetRowResult& r);
 std::optional<int> connectionTestPicture(const NetRowResult& r);
 
 // The TCP client of the network link: writes a finished transmission to each enabled
-// device server in row order. Every call runs to its end in a local event loop and is
-// bounded by the connect time-out per row plus, per reached row, the write time-out for
-// each stretch in which no byte moved. A stop request ends the call at once; the link may
-// be deleted from an event handler during a call, which then returns what it has.
+// device server in row order. Every call runs to its end in a local event loop: a row
+// gets the connect time-out to connect, and a connected row fails when no byte moves for
+// the write time-out. A stop request ends the call at once; the link may be deleted from
+// an event handler during a call, which then returns what it has.
 class NetLink : public QObject
 {
     Q_OBJECT
