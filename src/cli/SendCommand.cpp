@@ -16,6 +16,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace led::cli {
@@ -46,6 +49,8 @@ const char* const SendCommandUsage =
 namespace {
 
 constexpr int BrightReplyWaitMs = 2000;
+// Between the two transmissions of "news".
+constexpr int NewsPauseMs = 1000;
 
 struct Target
 {
@@ -91,7 +96,8 @@ const char* outcomeText(NetOutcome o)
 {
     switch (o) {
     case NetOutcome::Written:
-        return "已送出";
+        // A sign never acknowledges: all that is known is that the network took the bytes.
+        return "已交給網路";
     case NetOutcome::Connected:
         return "已連線";
     case NetOutcome::NoAddress:
@@ -110,6 +116,8 @@ const char* outcomeText(NetOutcome o)
         return "連線後傳送失敗";
     case NetOutcome::Busy:
         return "忙碌中";
+    case NetOutcome::Stopped:
+        return "已停止";
     }
     return "";
 }
@@ -129,10 +137,39 @@ int reportRows(const std::vector<NetRowResult>& rows, const std::vector<DeviceSe
     return failed == 0 ? 0 : 1;
 }
 
+// The first line names what went wrong: only a port that could not be opened gets the
+// "cannot set the port" text.
+void reportSerialFailure(const SerialResult& r)
+{
+    const std::string reason = r.reason.toStdString();
+    switch (r.status) {
+    case SerialStatus::PortMissing:
+    case SerialStatus::PortBusy:
+        std::cerr << texts::PortUnavailable << "\n" << reason << "\n";
+        return;
+    case SerialStatus::WriteFailed:
+        std::cerr << "寫入通訊埠失敗\n" << reason << "\n";
+        return;
+    case SerialStatus::DeviceVanished:
+        std::cerr << "通訊埠的裝置在傳送中消失\n" << reason << "\n";
+        return;
+    case SerialStatus::DrainTimedOut:
+        // The text already names the time-out and the bytes that left.
+        std::cerr << reason << "\n對方沒有收下資料 (線路未接或對方未讀取)\n";
+        return;
+    case SerialStatus::Ok:
+    case SerialStatus::Busy:
+    case SerialStatus::Stopped:
+    case SerialStatus::PortClosed:
+        break;
+    }
+    std::cerr << reason << "\n";
+}
+
 int reportSerial(const SerialResult& r, std::size_t bytes)
 {
     if (!r.ok()) {
-        std::cerr << texts::PortUnavailable << "\n" << r.reason.toStdString() << "\n";
+        reportSerialFailure(r);
         return 1;
     }
     std::cout << "已送出 " << bytes << " 位元組，傳送時間 " << r.transmitMs << " ms，實際 "
@@ -187,6 +224,27 @@ std::optional<int> applyLinkOptions(const Args& args, Project& project, std::str
     return args.integer("timeout", 1, 600000, error);
 }
 
+// --time-scale: shortens the modem's pauses and answer waits and the other fixed pauses, so
+// tests against the virtual sign need not sit through them. Left out of --help on purpose.
+std::optional<double> timeScale(const Args& args, std::string& error)
+{
+    const auto text = args.value("time-scale");
+    if (!text)
+        return 1.0;
+    char* end = nullptr;
+    const double scale = std::strtod(text->c_str(), &end);
+    if (text->empty() || *end != '\0' || !(scale > 0.0 && scale <= 1.0)) {
+        error = "--time-scale 須為大於 0、不大於 1 的數: " + *text;
+        return std::nullopt;
+    }
+    return scale;
+}
+
+int scaledMs(int ms, double scale)
+{
+    return std::max(1, static_cast<int>(std::lround(ms * scale)));
+}
+
 // The device behind --serial; an error on err when there is none.
 std::optional<QString> serialDeviceOrReport(const std::string& given, const Project& project)
 {
@@ -204,7 +262,7 @@ std::optional<QString> serialDeviceOrReport(const std::string& given, const Proj
 int runSend(int argc, char** argv)
 {
     std::set<std::string> valued = UploadValueOptions, flags = UploadFlags;
-    valued.insert({"serial", "tcp", "modem", "phone", "baud-index", "timeout"});
+    valued.insert({"serial", "tcp", "modem", "phone", "baud-index", "timeout", "time-scale"});
     flags.insert("help");
     Args args(argc, argv, 2, valued, flags);
     if (args.flag("help")) {
@@ -240,6 +298,11 @@ int runSend(int argc, char** argv)
         return 2;
     }
     const int timeoutMs = *timeout;
+    const auto scale = timeScale(args, error);
+    if (!scale) {
+        std::cerr << error << "\n";
+        return 2;
+    }
 
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
@@ -265,16 +328,17 @@ int runSend(int argc, char** argv)
     }
 
     SerialLink serial;
+    serial.setDrainMarginMs(scaledMs(SerialLink::DefaultDrainMarginMs, *scale));
     if (target->modem) {
         serial.setPortName(QString::fromStdString(*target->modem));
         ModemTransfer modem(serial);
+        modem.setTimeScale(*scale);
         modem.setMessageHandler(
             [](const QString& text) { std::cout << text.toStdString() << "\n"; });
         const ModemOutcome outcome =
             modem.run(*args.value("phone"), s.baudIndex, s.tempset, encode);
         if (!outcome.port.ok()) {
-            std::cerr << texts::PortUnavailable << "\n"
-                      << outcome.port.reason.toStdString() << "\n";
+            reportSerialFailure(outcome.port);
             return 1;
         }
         if (outcome.upload)
@@ -295,7 +359,8 @@ int runSend(int argc, char** argv)
 
 int runSendCommand(int argc, char** argv)
 {
-    Args args(argc, argv, 2, commandValueOptions({"serial", "tcp", "baud-index", "timeout"}),
+    Args args(argc, argv, 2,
+              commandValueOptions({"serial", "tcp", "baud-index", "timeout", "time-scale"}),
               {"help"});
     if (args.flag("help")) {
         std::cout << SendCommandUsage;
@@ -322,6 +387,11 @@ int runSendCommand(int argc, char** argv)
         return 2;
     }
     const int timeoutMs = *timeout;
+    const auto scale = timeScale(args, error);
+    if (!scale) {
+        std::cerr << error << "\n";
+        return 2;
+    }
     Args commandArgs = args;
     commandArgs.dropLastPositional();
     const auto built = buildCommand(commandArgs, *project, error);
@@ -343,7 +413,7 @@ int runSendCommand(int argc, char** argv)
             status |= reportRows(net.sendNet((*built)[i], target->tcp, timeoutMs, s.tempset),
                                  target->tcp);
             if (news && i == 0)
-                PauseMs(1000);
+                PauseMs(scaledMs(NewsPauseMs, *scale));
         }
         return status;
     }
@@ -352,6 +422,7 @@ int runSendCommand(int argc, char** argv)
         return 1;
     const QString device = *found;
     SerialLink serial;
+    serial.setDrainMarginMs(scaledMs(SerialLink::DefaultDrainMarginMs, *scale));
     serial.setPortName(device);
     std::optional<BrightReading> reply;
     serial.setBrightHandler([&reply](const BrightReading& r) { reply = r; });
@@ -361,7 +432,7 @@ int runSendCommand(int argc, char** argv)
         if (r != 0)
             return r;
         if (news && i == 0)
-            PauseMs(1000);
+            PauseMs(scaledMs(NewsPauseMs, *scale));
     }
     if (commandArgs.positionals()[0] == "bright-query") {
         // The controller answers on the same line; give it a moment.

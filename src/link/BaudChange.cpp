@@ -9,7 +9,14 @@
 
 namespace led {
 
-BaudChange::BaudChange(SerialLink& serial) : m_serial(serial) {}
+BaudChange::BaudChange(SerialLink& serial) : m_serial(&serial) {}
+
+bool BaudChange::pause(int ms)
+{
+    const auto alive = m_alive;
+    PauseMs(ms);
+    return *alive && m_serial;
+}
 
 int BaudChange::scaled(int ms) const
 {
@@ -44,25 +51,36 @@ BaudChangeRecord BaudChange::SendSpeed2400Click(int tag, TSystemparameter& s)
             }
         }
     } else {
+        if (!m_serial)
+            return record;
         for (std::size_t i = 0; i < BaudSweepRates.size(); ++i) {
-            m_serial.setBaudRate(BaudSweepRates[i]);
-            speedchange(s, *code, record);
-            if (i + 1 < BaudSweepRates.size())
-                PauseMs(scaled(SweepPauseMs));
+            m_serial->setBaudRate(BaudSweepRates[i]);
+            if (!speedchange(s, *code, record))
+                return record;
+            if (i + 1 < BaudSweepRates.size() && !pause(scaled(SweepPauseMs)))
+                return record;
         }
-        m_serial.close();
+        m_serial->close();
     }
     record.finalBaud = baudRateForIndex(tag);
-    m_serial.setBaudRate(record.finalBaud);
+    if (m_serial)
+        m_serial->setBaudRate(record.finalBaud);
     return record;
 }
 
-void BaudChange::speedchange(TSystemparameter& s, std::uint8_t code, BaudChangeRecord& record)
+bool BaudChange::speedchange(TSystemparameter& s, std::uint8_t code, BaudChangeRecord& record)
 {
+    if (!m_serial)
+        return false;
+    // The error handler may run a dialog, in which this object or its link may go.
+    const auto alive = m_alive;
+    const auto outlived = [&] { return *alive && m_serial; };
     const std::size_t before = record.writes.size();
-    const SerialResult opened = m_serial.open();
+    const SerialResult opened = m_serial->open();
     if (opened.ok()) {
         const bool changeWritten = writeSerial(baudChangeTransmission(s, code), record);
+        if (!outlived())
+            return false;
         if (changeWritten && m_lastCodeSent != 0)
             writeSerial(brightBaudFrame(m_unitDigit, static_cast<std::uint8_t>(m_lastCodeSent)),
                         record);
@@ -71,18 +89,20 @@ void BaudChange::speedchange(TSystemparameter& s, std::uint8_t code, BaudChangeR
         if (m_onError)
             m_onError(opened);
     }
+    if (!outlived())
+        return false;
 
     // The rate must not change under bytes still on the line.
     qint64 lineMs = 0;
     for (std::size_t i = before; i < record.writes.size(); ++i)
         lineMs += record.writes[i].result.transmitMs;
-    PauseMs(std::max(scaled(SpeedChangePauseMs), static_cast<int>(lineMs)));
+    return pause(std::max(scaled(SpeedChangePauseMs), static_cast<int>(lineMs)));
 }
 
 bool BaudChange::writeSerial(const Bytes& bytes, BaudChangeRecord& record)
 {
-    const SerialResult r = m_serial.writeDirect(bytes);
-    record.writes.push_back({m_serial.baudRate(), bytes, r});
+    const SerialResult r = m_serial->writeDirect(bytes);
+    record.writes.push_back({m_serial->baudRate(), bytes, r});
     if (r.ok())
         return true;
     record.errors.push_back(r);

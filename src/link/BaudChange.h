@@ -4,10 +4,12 @@
 #include "core/text/Big5.h"
 #include "link/SerialLink.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,7 @@ public:
     static constexpr int SweepPauseMs = 100;
 
     explicit BaudChange(SerialLink& serial);
+    ~BaudChange() { *m_alive = false; }
 
     void setNetworkSend(NetSend send) { m_netSend = std::move(send); }
     // Called at the failing step, so the window can ask for another port before the
@@ -61,14 +64,18 @@ public:
     // which must already name the port's device.
     BaudChangeRecord SendSpeed2400Click(int tag, TSystemparameter& s);
 
-    // One step of the serial sweep at the line's current rate.
-    void speedchange(TSystemparameter& s, std::uint8_t code, BaudChangeRecord& record);
+    // One step of the serial sweep at the line's current rate. False when this object or
+    // its serial link was deleted during the step's pause: the caller stops there.
+    bool speedchange(TSystemparameter& s, std::uint8_t code, BaudChangeRecord& record);
 
 private:
     bool writeSerial(const Bytes& bytes, BaudChangeRecord& record);
     int scaled(int ms) const;
+    // Pauses; false when this object or its link did not outlive the pause.
+    [[nodiscard]] bool pause(int ms);
 
-    SerialLink& m_serial;
+    QPointer<SerialLink> m_serial;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     NetSend m_netSend;
     ErrorHandler m_onError;
     char m_unitDigit = '1';

@@ -56,6 +56,7 @@ bool DeviceSearch::start(DeviceTable* table, int connectTimeoutMs)
     m_state = {};
     m_query.reset();
     m_error.clear();
+    m_stopped = false;
     m_table->clearSearchCells();
     emit tableChanged();
 
@@ -79,6 +80,18 @@ void DeviceSearch::cancel()
     m_query.reset();
     m_table = nullptr;
     ++m_generation;
+}
+
+void DeviceSearch::requestStop()
+{
+    if (!isRunning())
+        return;
+    const bool testing = m_testing;
+    cancel();
+    m_stopped = true;
+    if (testing)
+        m_link.requestStop();
+    emit stopped();
 }
 
 void DeviceSearch::onTick()
@@ -168,8 +181,12 @@ void DeviceSearch::runConnectionTest()
     QPointer<DeviceSearch> self(this);
     const DeviceServerList rows = table->serverList();
     // The test waits in a local event loop, where the search may be cancelled or restarted.
+    m_testing = true;
     const auto results = m_link.connectionTest(rows, m_connectTimeoutMs);
-    if (!self || m_generation != generation)
+    if (!self)
+        return;
+    m_testing = false;
+    if (m_generation != generation)
         return;
     for (const NetRowResult& r : results)
         if (const auto picture = connectionTestPicture(r))

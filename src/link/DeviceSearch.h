@@ -41,6 +41,11 @@ public:
     bool start(DeviceTable* table, int connectTimeoutMs);
     // Stops where it is; the table keeps what was written so far. No finished().
     void cancel();
+    // As cancel(), and a connection test under way ends within a few milliseconds too;
+    // stopped() is emitted, not finished(). Nothing when no search runs.
+    void requestStop();
+    // Whether the last search ended by a stop request.
+    bool wasStopped() const { return m_stopped; }
     bool isRunning() const { return m_table != nullptr; }
 
     const DeviceSearchState& state() const { return m_state; }
@@ -52,6 +57,7 @@ signals:
     // Cells of the table were written (addresses, settings, ports or status pictures).
     void tableChanged();
     void finished();
+    void stopped();
 
 private:
     void onTick();
@@ -82,6 +88,8 @@ private:
     std::optional<SearchStep> m_query; // the query waiting for its answer
     int m_queryTries = 0;
     QString m_error;
+    bool m_testing = false; // the connection test waits in the link
+    bool m_stopped = false;
 };
 
 } // namespace led

@@ -3,10 +3,13 @@
 #include "core/text/Big5.h"
 #include "link/SerialLink.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +20,7 @@ inline constexpr const char* ModemConnecting = "連線中，請稍待....";
 inline constexpr const char* ModemSending = "正在傳送資料";
 inline constexpr const char* ModemDone = "傳送完成！";
 inline constexpr const char* ModemFailed = "連線失敗！無法連線到數據機。";
+inline constexpr const char* ModemStopped = "已停止傳送，通訊埠已關閉以掛斷數據機";
 } // namespace texts
 
 inline constexpr int ModemPhoneLength = 15;
@@ -31,6 +35,7 @@ struct ModemOutcome
     bool resetAnswered = false;   // "OK" to ATZ
     bool dialectAnswered = false; // "OK" to ATX1
     bool connected = false;
+    bool stopped = false;               // a stop request ended the transfer early
     std::optional<SerialResult> upload; // when connected and there was something to send
     std::vector<SerialResult> errors;   // every failed write, in order
     QStringList messages;               // the message panel's texts, in order
@@ -56,6 +61,7 @@ public:
     static constexpr int HangUpPauseMs = 2000;
 
     explicit ModemTransfer(SerialLink& serial);
+    ~ModemTransfer();
 
     void setMessageHandler(MessageHandler handler) { m_onMessage = std::move(handler); }
     // The upload's write failed; the window reports it as any serial write failure.
@@ -65,19 +71,34 @@ public:
 
     // upload builds the transmission once the modem has connected; an empty result sends
     // nothing (the transmission went to a file instead).
+    // A stop request or the deletion of the transfer or of its serial link ends the run
+    // early; after a stop the port is closed, which hangs the modem up.
     ModemOutcome run(std::string_view phone, int baudIndex, bool tempset,
                      const UploadBytes& upload);
 
+    bool isRunning() const { return m_running; }
+    // Ends the running transfer within a few milliseconds (outcome.stopped); the serial
+    // wait that runs, if any, reports its bytes handed to the port. Nothing when idle.
+    void requestStop();
+
 private:
+    bool halted() const { return m_stopRequested || !m_serial; }
     void message(ModemOutcome& outcome, const char* text);
     void write(ModemOutcome& outcome, const Bytes& bytes);
-    void pause(int ms);
-    void hangUp(ModemOutcome& outcome);
+    // False when the run must end: stopped, or the transfer or its link deleted.
+    [[nodiscard]] bool pause(int ms);
+    [[nodiscard]] bool hangUp(ModemOutcome& outcome);
+    void finishStopped(ModemOutcome& outcome);
 
-    SerialLink& m_serial;
+    QPointer<SerialLink> m_serial;
     MessageHandler m_onMessage;
     ErrorHandler m_onUploadError;
     double m_timeScale = 1.0;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    QEventLoop* m_pause = nullptr;
+    // Cleared on deletion, so a run waiting in a local loop knows not to go on.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace led

@@ -3,11 +3,11 @@
 #include "core/protocol/Frames.h"
 
 #include "core/protocol/DeviceServer.h"
-#include "link/Waiting.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,26 +15,6 @@
 namespace led {
 
 namespace {
-
-// Runs a local event loop until done() holds or the time is up; false on time-out.
-template <typename Connect> bool waitUntil(int ms, Connect&& connectQuit)
-{
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    // The signals may already have fired while the caller set things up.
-    if (!connectQuit(loop))
-        return true;
-    timer.start(std::max(ms, 1));
-    loop.exec();
-    return !timedOut;
-}
 
 // Only a literal address: a name would be looked up somewhere off this machine, and the
 // cell holds dotted decimal. IPv4 must have all four numbers ("127.1" is a typing slip).
@@ -70,6 +50,11 @@ std::optional<int> writeStatusPicture(const NetRowResult& r)
         return 1;
     case NetOutcome::FailedAfterConnect:
         return 0;
+    case NetOutcome::Stopped:
+        // Some of the transmission may have reached the sign.
+        if (r.bytesHanded > 0)
+            return 0;
+        return std::nullopt;
     default:
         return std::nullopt;
     }
@@ -77,7 +62,7 @@ std::optional<int> writeStatusPicture(const NetRowResult& r)
 
 std::optional<int> connectionTestPicture(const NetRowResult& r)
 {
-    if (r.outcome == NetOutcome::Busy)
+    if (r.outcome == NetOutcome::Busy || r.outcome == NetOutcome::Stopped)
         return std::nullopt;
     return r.outcome == NetOutcome::Connected ? 1 : 0;
 }
@@ -86,6 +71,53 @@ NetLink::NetLink(QObject* parent) : QObject(parent), m_socket(this)
 {
     // Nothing is read back over this link; a talkative peer must not fill the memory.
     m_socket.setReadBufferSize(64 * 1024);
+}
+
+NetLink::~NetLink()
+{
+    // A call waiting in a local loop returns at once and no longer touches this link.
+    m_socket.blockSignals(true);
+    if (m_loop)
+        m_loop->quit();
+}
+
+void NetLink::requestStop()
+{
+    if (!m_busy)
+        return;
+    m_stopRequested = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+template <typename Setup> NetLink::WaitEnd NetLink::wait(int ms, Setup&& setup)
+{
+    if (m_stopRequested)
+        return WaitEnd::Stopped;
+    QPointer<NetLink> self(this);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(std::max(ms, 1));
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    // The signals may already have fired while the caller set things up.
+    if (!setup(loop, timer))
+        return WaitEnd::Done;
+    timer.start();
+    QEventLoop* const outer = m_loop;
+    m_loop = &loop;
+    loop.exec();
+    if (!self)
+        return WaitEnd::Gone;
+    m_loop = outer;
+    if (m_stopRequested)
+        return WaitEnd::Stopped;
+    return timedOut ? WaitEnd::TimedOut : WaitEnd::Done;
 }
 
 bool NetLink::isConnected() const
@@ -119,18 +151,25 @@ std::vector<NetRowResult> NetLink::write(std::string_view bytes,
 
     std::vector<NetRowResult> results;
     const bool busy = m_busy;
+    if (!busy)
+        m_stopRequested = false;
     m_busy = true;
+    QPointer<NetLink> self(this);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].send)
             continue;
         const int row = static_cast<int>(i) + 1;
         // A pause of a running transmission let this call in; it must not take the socket.
-        if (busy)
+        if (busy) {
             results.push_back({row, NetOutcome::Busy, 0, {}});
-        else
+        } else if (!self || m_stopRequested) {
+            results.push_back({row, NetOutcome::Stopped, 0, {}});
+        } else {
             results.push_back(writeRow(row, rows[i], data, timeoutMs, mode));
+        }
     }
-    m_busy = busy;
+    if (self)
+        m_busy = busy;
     return results;
 }
 
@@ -139,23 +178,40 @@ NetRowResult NetLink::writeRow(int row, const DeviceServerEntry& entry, const QB
 {
     QElapsedTimer clock;
     clock.start();
+    QPointer<NetLink> self(this);
     NetRowResult result{row, NetOutcome::Written, 0, {}};
+    const auto finish = [&](NetOutcome outcome) {
+        result.outcome = outcome;
+        result.elapsedMs = clock.elapsed();
+        return result;
+    };
     disconnectNow();
     const NetOutcome connected = connectTo(entry, timeoutMs, &result.reason);
-    if (connected != NetOutcome::Connected) {
-        result.outcome = connected;
-    } else if (m_socket.write(data) != data.size() || !flush(&result.reason)) {
-        result.outcome = NetOutcome::FailedAfterConnect;
-        if (result.reason.isEmpty())
+    if (!self)
+        return finish(NetOutcome::Stopped);
+    if (connected != NetOutcome::Connected)
+        return finish(connected);
+
+    const bool queued = m_socket.write(data) == data.size();
+    const NetOutcome flushed = queued ? flush(&result.reason) : NetOutcome::FailedAfterConnect;
+    if (!self)
+        return finish(NetOutcome::Stopped);
+    result.bytesHanded = data.size() - m_socket.bytesToWrite();
+    if (flushed != NetOutcome::Written) {
+        if (flushed == NetOutcome::FailedAfterConnect && result.reason.isEmpty())
             result.reason = m_socket.errorString();
         m_socket.abort();
-    } else if (mode == Mode::Command) {
-        PauseMs(CommandPauseMs);
+        return finish(flushed);
+    }
+    if (mode == Mode::Command) {
+        // Every byte is out already: a stop during the pause leaves the row written.
+        wait(CommandPauseMs, [](QEventLoop&, QTimer&) { return true; });
+        if (!self)
+            return finish(NetOutcome::Written);
     } else {
         disconnectNow();
     }
-    result.elapsedMs = clock.elapsed();
-    return result;
+    return finish(NetOutcome::Written);
 }
 
 std::vector<NetRowResult> NetLink::connectionTest(std::span<const DeviceServerEntry> rows,
@@ -163,11 +219,18 @@ std::vector<NetRowResult> NetLink::connectionTest(std::span<const DeviceServerEn
 {
     std::vector<NetRowResult> results;
     const bool busy = m_busy;
+    if (!busy)
+        m_stopRequested = false;
     m_busy = true;
+    QPointer<NetLink> self(this);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         if (busy) {
             results.push_back({row, NetOutcome::Busy, 0, {}});
+            continue;
+        }
+        if (!self || m_stopRequested) {
+            results.push_back({row, NetOutcome::Stopped, 0, {}});
             continue;
         }
         QElapsedTimer clock;
@@ -178,7 +241,8 @@ std::vector<NetRowResult> NetLink::connectionTest(std::span<const DeviceServerEn
         result.elapsedMs = clock.elapsed();
         results.push_back(result);
     }
-    m_busy = busy;
+    if (self)
+        m_busy = busy;
     return results;
 }
 
@@ -194,7 +258,7 @@ NetOutcome NetLink::connectTo(const DeviceServerEntry& entry, int timeoutMs, QSt
         return NetOutcome::BadPort;
 
     bool failed = false;
-    const bool inTime = waitUntil(timeoutMs, [&](QEventLoop& loop) {
+    const WaitEnd end = wait(timeoutMs, [&](QEventLoop& loop, QTimer&) {
         connect(&m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
         connect(&m_socket, &QAbstractSocket::errorOccurred, &loop, [&] {
             failed = true;
@@ -203,25 +267,34 @@ NetOutcome NetLink::connectTo(const DeviceServerEntry& entry, int timeoutMs, QSt
         m_socket.connectToHost(*address, *port);
         return !failed && m_socket.state() != QAbstractSocket::ConnectedState;
     });
+    if (end == WaitEnd::Gone)
+        return NetOutcome::Stopped;
+    if (end == WaitEnd::Stopped) {
+        m_socket.abort();
+        return NetOutcome::Stopped;
+    }
     if (m_socket.state() == QAbstractSocket::ConnectedState)
         return NetOutcome::Connected;
-    const NetOutcome outcome = inTime ? connectFailure(m_socket.error()) : NetOutcome::TimedOut;
+    const NetOutcome outcome =
+        end == WaitEnd::TimedOut ? NetOutcome::TimedOut : connectFailure(m_socket.error());
     if (outcome != NetOutcome::TimedOut)
         *reason = m_socket.errorString();
     m_socket.abort();
     return outcome;
 }
 
-bool NetLink::flush(QString* reason)
+NetOutcome NetLink::flush(QString* reason)
 {
     bool failed = false;
     const auto connectedAndPending = [this] {
         return m_socket.state() == QAbstractSocket::ConnectedState && m_socket.bytesToWrite() > 0;
     };
-    const bool inTime = waitUntil(m_writeTimeoutMs, [&](QEventLoop& loop) {
+    const WaitEnd end = wait(m_writeTimeoutMs, [&](QEventLoop& loop, QTimer& timer) {
         connect(&m_socket, &QAbstractSocket::bytesWritten, &loop, [&] {
             if (!connectedAndPending())
                 loop.quit();
+            else
+                timer.start(); // a slow device server that still takes bytes is not failed
         });
         connect(&m_socket, &QAbstractSocket::errorOccurred, &loop, [&] {
             failed = true;
@@ -230,10 +303,23 @@ bool NetLink::flush(QString* reason)
         connect(&m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
         return connectedAndPending();
     });
-    if (!inTime)
+    switch (end) {
+    case WaitEnd::Gone:
+        return NetOutcome::Stopped;
+    case WaitEnd::Stopped:
+        // The request may have come in the same turn as the last bytes left.
+        if (connectedAndPending())
+            return NetOutcome::Stopped;
+        break;
+    case WaitEnd::TimedOut:
         *reason = QString::fromUtf8(texts::NetWriteTimedOut);
-    return inTime && !failed && m_socket.state() == QAbstractSocket::ConnectedState &&
-           m_socket.bytesToWrite() == 0;
+        return NetOutcome::FailedAfterConnect;
+    case WaitEnd::Done:
+        break;
+    }
+    const bool written = !failed && m_socket.state() == QAbstractSocket::ConnectedState &&
+                         m_socket.bytesToWrite() == 0;
+    return written ? NetOutcome::Written : NetOutcome::FailedAfterConnect;
 }
 
 void NetLink::disconnectNow()

@@ -3,6 +3,7 @@
 #include "core/document/DeviceTable.h"
 #include "core/text/Big5.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
@@ -30,26 +31,31 @@ enum class NetOutcome
     ConnectFailed,      // any other failure before the connection (no route, ...)
     FailedAfterConnect, // connected, but the bytes did not all go out
     Busy,               // another transmission of this link is still running
+    Stopped,            // a stop request ended the row, or came before it was reached
 };
 
 struct NetRowResult
 {
     int row = 0; // 1..100, the table row
     NetOutcome outcome = NetOutcome::NoAddress;
-    qint64 elapsedMs = 0; // the row's whole time, a command's pause included
-    QString reason;       // the system's words, empty when it has none
+    qint64 elapsedMs = 0;   // the row's whole time, a command's pause included
+    QString reason;         // the system's words, empty when it has none
+    qint64 bytesHanded = 0; // bytes the network took from this link for the row
 };
 
 // Status picture of the send dialog's row after a write: 1 took the transmission, 0
-// failed after connecting, nothing for a row that was not reached (left as it was).
+// failed or was stopped after connecting, nothing for a row that was not reached (left as
+// it was).
 std::optional<int> writeStatusPicture(const NetRowResult& r);
 // Status picture after the connection test: 1 connected, 0 otherwise, nothing for a row
 // that was not tried because the link was busy.
 std::optional<int> connectionTestPicture(const NetRowResult& r);
 
 // The TCP client of the network link: writes a finished transmission to each enabled
-// device server in row order. Every call runs to its end in a local event loop and is
-// bounded by the connect time-out per row plus the write time-out per reached row.
+// device server in row order. Every call runs to its end in a local event loop: a row
+// gets the connect time-out to connect, and a connected row fails when no byte moves for
+// the write time-out. A stop request ends the call at once; the link may be deleted from
+// an event handler during a call, which then returns what it has.
 class NetLink : public QObject
 {
     Q_OBJECT
@@ -58,6 +64,7 @@ public:
     static constexpr int CommandPauseMs = 200;
 
     explicit NetLink(QObject* parent = nullptr);
+    ~NetLink() override;
 
     // Commands: the bytes as they are, a 200 ms pause, and the connection left open until
     // the next call of this link closes it.
@@ -73,11 +80,14 @@ public:
     std::vector<NetRowResult> connectionTest(std::span<const DeviceServerEntry> rows,
                                              int timeoutMs);
 
-    // How long a reached device server may take to accept the bytes.
+    // How long a reached device server may go without taking a byte.
     void setWriteTimeoutMs(int ms) { m_writeTimeoutMs = ms; }
     int writeTimeoutMs() const { return m_writeTimeoutMs; }
 
     bool isBusy() const { return m_busy; }
+    // Ends the running call within a few milliseconds: the row being written and the rows
+    // after it report Stopped. Does nothing when no call runs.
+    void requestStop();
     // Whether a command left its connection open.
     bool isConnected() const;
 
@@ -92,12 +102,25 @@ private:
     NetRowResult writeRow(int row, const DeviceServerEntry& entry, const QByteArray& data,
                           int timeoutMs, Mode mode);
     NetOutcome connectTo(const DeviceServerEntry& entry, int timeoutMs, QString* reason);
-    bool flush(QString* reason);
+    NetOutcome flush(QString* reason);
     void disconnectNow();
+
+    enum class WaitEnd
+    {
+        Done,
+        TimedOut,
+        Stopped,
+        Gone // the link was deleted during the wait: touch nothing of it
+    };
+    // A local event loop that the given setup may end early; restart() of the returned
+    // timer from a handler extends the wait.
+    template <typename Setup> WaitEnd wait(int ms, Setup&& setup);
 
     QTcpSocket m_socket;
     int m_writeTimeoutMs = DefaultWriteTimeoutMs;
     bool m_busy = false;
+    bool m_stopRequested = false;
+    QEventLoop* m_loop = nullptr; // the wait that runs, if any
 };
 
 } // namespace led

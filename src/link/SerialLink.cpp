@@ -5,6 +5,7 @@
 #include "core/protocol/BaudRates.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,15 +38,22 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent), m_port(new QSerialPor
 
 SerialLink::~SerialLink()
 {
-    close();
+    // A wait still running returns PortClosed and touches nothing of this link any more.
+    m_waiting = false;
+    if (m_wake)
+        m_wake();
+    closePort();
 }
 
-void SerialLink::setPortName(const QString& device)
+bool SerialLink::setPortName(const QString& device)
 {
+    if (m_waiting)
+        return false;
     if (device == m_port->portName())
-        return;
+        return true;
     close();
     m_port->setPortName(device);
+    return true;
 }
 
 QString SerialLink::portName() const
@@ -53,11 +61,14 @@ QString SerialLink::portName() const
     return m_port->portName();
 }
 
-void SerialLink::setBaudRate(int baud)
+bool SerialLink::setBaudRate(int baud)
 {
+    if (m_waiting)
+        return baud == m_baud;
     m_baud = baud;
     if (m_port->isOpen())
         m_port->setBaudRate(baud);
+    return true;
 }
 
 bool SerialLink::isOpen() const
@@ -65,11 +76,28 @@ bool SerialLink::isOpen() const
     return m_port->isOpen();
 }
 
-void SerialLink::close()
+bool SerialLink::close()
+{
+    if (m_waiting)
+        return false;
+    closePort();
+    return true;
+}
+
+void SerialLink::closePort()
 {
     if (m_port->isOpen())
         m_port->close();
     m_port->clearError();
+}
+
+void SerialLink::requestStop()
+{
+    if (!m_waiting)
+        return;
+    m_stopRequested = true;
+    if (m_wake)
+        m_wake();
 }
 
 SerialResult SerialLink::open()
@@ -100,6 +128,7 @@ SerialResult SerialLink::sendCom(const Bytes& bytes, int baudIndex, bool tempset
 {
     if (m_waiting)
         return failure(SerialStatus::Busy, QString::fromUtf8(texts::SendInProgress));
+    m_stopRequested = false;
     setBaudRate(baudRateForIndex(baudIndex));
     SerialResult opened = open();
     if (!opened.ok())
@@ -114,28 +143,33 @@ SerialResult SerialLink::sendCom(const Bytes& bytes, int baudIndex, bool tempset
     QElapsedTimer clock;
     clock.start();
     SerialResult r;
+    QPointer<SerialLink> self(this);
     const qint64 accepted = m_port->write(data);
     if (accepted != data.size())
         r = failure(SerialStatus::WriteFailed, m_port->errorString());
     else
-        r = waitUntilSent(transmitMs, clock);
-    m_waiting = false;
-
-    if (r.status == SerialStatus::DeviceVanished)
-        close();
-    else if (r.status == SerialStatus::DrainTimedOut || r.status == SerialStatus::WriteFailed)
-        // What did not leave must not go out in front of the next transmission.
-        m_port->clear(QSerialPort::Output);
+        r = waitUntilSent(data.size(), transmitMs, clock);
     r.transmitMs = transmitMs;
     r.elapsedMs = clock.elapsed();
+    if (!self)
+        return r;
+    m_waiting = false;
+
+    if (r.status == SerialStatus::DeviceVanished || r.status == SerialStatus::PortClosed)
+        closePort();
+    else if (r.status == SerialStatus::DrainTimedOut || r.status == SerialStatus::WriteFailed ||
+             r.status == SerialStatus::Stopped)
+        // What did not leave must not go out in front of the next transmission.
+        m_port->clear(QSerialPort::Output);
     return r;
 }
 
-SerialResult SerialLink::waitUntilSent(qint64 transmitMs, const QElapsedTimer& clock)
+SerialResult SerialLink::waitUntilSent(qint64 size, qint64 transmitMs, const QElapsedTimer& clock)
 {
     const qint64 deadline = transmitMs + std::max(0, m_drainMarginMs);
     qint64 sent = 0;
-    bool done = false, timedOut = false;
+    bool done = false, timedOut = false, closed = false;
+    QPointer<SerialLink> self(this);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -149,8 +183,12 @@ SerialResult SerialLink::waitUntilSent(qint64 transmitMs, const QElapsedTimer& c
         if (done)
             return;
         const qint64 elapsed = clock.elapsed();
-        if (m_failure.status != SerialStatus::Ok)
+        if (m_failure.status != SerialStatus::Ok || m_stopRequested)
             return finish();
+        if (!m_waiting || !m_port->isOpen()) {
+            closed = true;
+            return finish();
+        }
         if (elapsed >= transmitMs && m_port->bytesToWrite() == 0)
             return finish();
         if (elapsed >= deadline) {
@@ -169,16 +207,28 @@ SerialResult SerialLink::waitUntilSent(qint64 transmitMs, const QElapsedTimer& c
     check();
     if (!done)
         loop.exec();
+    SerialResult r;
+    if (!self) {
+        r = failure(SerialStatus::PortClosed, QString::fromUtf8(texts::PortClosedDuringWait));
+        r.bytesWritten = sent;
+        return r;
+    }
     m_wake = nullptr;
     disconnect(written);
+    // The port may hand bytes over before it reports them: what it still holds says more.
+    if (m_port->isOpen())
+        sent = std::max(sent, size - m_port->bytesToWrite());
 
-    SerialResult r;
     if (m_failure.status != SerialStatus::Ok)
         r = failure(m_failure.status, m_failure.reason);
+    else if (closed)
+        r = failure(SerialStatus::PortClosed, QString::fromUtf8(texts::PortClosedDuringWait));
+    else if (m_stopRequested)
+        r = failure(SerialStatus::Stopped,
+                    QString::fromUtf8(texts::SendStopped).arg(sent).arg(size));
     else if (timedOut)
-        r = failure(
-            SerialStatus::DrainTimedOut,
-            QString::fromUtf8(texts::OutputTimedOut).arg(sent).arg(sent + m_port->bytesToWrite()));
+        r = failure(SerialStatus::DrainTimedOut,
+                    QString::fromUtf8(texts::OutputTimedOut).arg(sent).arg(size));
     r.bytesWritten = sent;
     return r;
 }
@@ -209,7 +259,9 @@ bool SerialLink::waitForTextMs(const QByteArray& text, int timeoutMs)
     if (wait.text.isEmpty())
         return true;
     m_waiting = true;
+    m_stopRequested = false;
     m_failure = {};
+    QPointer<SerialLink> self(this);
 
     QEventLoop loop;
     QTimer timer;
@@ -218,7 +270,7 @@ bool SerialLink::waitForTextMs(const QByteArray& text, int timeoutMs)
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     m_textWait = &wait;
     m_wake = [&] {
-        if (wait.found || m_failure.status != SerialStatus::Ok)
+        if (wait.found || m_failure.status != SerialStatus::Ok || m_stopRequested || !m_waiting)
             loop.quit();
     };
     // Bytes the port holds already belong to the answer awaited.
@@ -228,6 +280,8 @@ bool SerialLink::waitForTextMs(const QByteArray& text, int timeoutMs)
         timer.start(std::max(0, timeoutMs));
         loop.exec();
     }
+    if (!self)
+        return false;
     m_wake = nullptr;
     m_textWait = nullptr;
     m_waiting = false;
@@ -280,7 +334,7 @@ void SerialLink::onError(QSerialPort::SerialPortError error)
             this,
             [this, opening, reason] {
                 if (opening == m_openings)
-                    close();
+                    closePort();
                 emit deviceVanished(reason);
             },
             Qt::QueuedConnection);

@@ -22,6 +22,8 @@ inline constexpr const char* PortMissingReselect = "無法設定通訊埠，找�
 inline constexpr const char* NoDeviceForPort = "此通訊埠沒有對應的裝置";
 inline constexpr const char* SendInProgress = "上一筆資料還在傳送中";
 inline constexpr const char* OutputTimedOut = "輸出逾時，%2 位元組只送出 %1";
+inline constexpr const char* SendStopped = "已停止傳送，%2 位元組已交給通訊埠 %1";
+inline constexpr const char* PortClosedDuringWait = "通訊埠在傳送中被關閉";
 } // namespace texts
 
 enum class SerialStatus
@@ -32,7 +34,9 @@ enum class SerialStatus
     WriteFailed,    // the port refused the bytes
     DeviceVanished, // the device went away while open (unplugged adapter)
     DrainTimedOut,  // the bytes did not leave within the transmit time and the margin
-    Busy            // another transmission or awaited answer on this link is still waiting
+    Busy,           // another transmission or awaited answer on this link is still waiting
+    Stopped,        // a stop request ended the wait; bytesWritten says what went out
+    PortClosed      // the link was closed or deleted during the wait
 };
 
 struct SerialResult
@@ -64,17 +68,24 @@ public:
     explicit SerialLink(QObject* parent = nullptr);
     ~SerialLink() override;
 
-    // Closes the port when the device changes.
-    void setPortName(const QString& device);
+    // Closes the port when the device changes. The setters and close() are refused (false)
+    // while a wait runs: an event handler cannot change the line under a transmission.
+    bool setPortName(const QString& device);
     QString portName() const;
     // Applied at once to an open port, otherwise when it opens.
-    void setBaudRate(int baud);
+    bool setBaudRate(int baud);
     int baudRate() const { return m_baud; }
     void setDrainMarginMs(int ms) { m_drainMarginMs = ms; }
 
     SerialResult open();
     bool isOpen() const;
-    void close();
+    bool close();
+    // Whether a transmission or an awaited text is waiting.
+    bool isWaiting() const { return m_waiting; }
+    // Ends the running wait within a few milliseconds: a transmission reports Stopped with
+    // the bytes handed to the port so far and drops the rest; a text wait returns false.
+    // Does nothing when no wait runs.
+    void requestStop();
 
     // One transmission: the line goes to the rate of baudIndex (an index outside 1..14
     // counts as 2400), 30 "0" go in front when tempset is on, all bytes are handed over at
@@ -100,14 +111,16 @@ signals:
     void deviceVanished(const QString& reason);
 
 private:
+    void closePort();
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
-    SerialResult waitUntilSent(qint64 transmitMs, const QElapsedTimer& clock);
+    SerialResult waitUntilSent(qint64 size, qint64 transmitMs, const QElapsedTimer& clock);
 
     QSerialPort* m_port;
     int m_baud = DefaultBaud;
     int m_drainMarginMs = DefaultDrainMarginMs;
     bool m_waiting = false; // one wait at a time: a transmission or an awaited text
+    bool m_stopRequested = false;
     int m_openings = 0;
     Bytes m_receiveBuffer;
     std::function<void(const BrightReading&)> m_brightHandler;

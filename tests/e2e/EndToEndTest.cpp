@@ -6,6 +6,8 @@
 #include "core/protocol/Frames.h"
 #include "link/DeviceSearch.h"
 #include "link/NetLink.h"
+#include "link/PseudoTerminal.h"
+#include "link/SerialLink.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
@@ -25,7 +27,12 @@
 namespace led {
 namespace {
 
+using test::slack;
 using test::waitUntil;
+
+// The modem's pauses and answer waits at a tenth; the virtual modem's guard time to match.
+const QString TimeScale = QStringLiteral("0.1");
+const QString ModemGuardMs = QStringLiteral("100");
 
 struct CliRun
 {
@@ -33,14 +40,14 @@ struct CliRun
     std::string out, err;
 };
 
-CliRun runCli(const QStringList& args, int timeoutMs = 20000)
+CliRun runCli(const QStringList& args, int timeoutMs = slack(20000))
 {
     QProcess cli;
     cli.start(QStringLiteral(LEDCAPTION_CLI_PROGRAM), args);
     CliRun run;
     if (!waitUntil([&] { return cli.state() == QProcess::NotRunning; }, timeoutMs)) {
         cli.kill();
-        cli.waitForFinished(2000);
+        cli.waitForFinished(slack(2000));
         run.err = "timed out";
         return run;
     }
@@ -64,13 +71,13 @@ public:
                 m_out += m_process.readAllStandardOutput();
                 return m_out.contains("ready\n") || m_process.state() == QProcess::NotRunning;
             },
-            5000);
+            slack(5000));
     }
     ~SignProcess()
     {
         if (m_process.state() != QProcess::NotRunning) {
             ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
-            if (!m_process.waitForFinished(3000))
+            if (!m_process.waitForFinished(slack(3000)))
                 m_process.kill();
         }
     }
@@ -102,7 +109,7 @@ public:
             .toInt();
     }
     // Until the sign has taken at least n transmissions.
-    bool waitForTransmissions(int n, int timeoutMs = 10000) const
+    bool waitForTransmissions(int n, int timeoutMs = slack(10000)) const
     {
         return waitUntil([&] { return transmissions() >= n; }, timeoutMs);
     }
@@ -176,7 +183,8 @@ TEST_F(EndToEnd, UploadOverTcpStoresTheProject)
                              QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
                              QStringLiteral("4"), QStringLiteral("--glyphs")});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("已送出"), std::string::npos) << run.out;
+    // A sign never acknowledges: the report says the network took the bytes.
+    EXPECT_NE(run.out.find("已交給網路"), std::string::npos) << run.out;
     ASSERT_TRUE(sign.waitForTransmissions(2));
     const auto state = sign.state();
     expectSignHoldsProject(state, 1, 4);
@@ -202,6 +210,23 @@ TEST_F(EndToEnd, UploadOverAPseudoTerminalStoresTheProject)
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_TRUE(sign.waitForTransmissions(1));
     expectSignHoldsProject(sign.state(), 2, 3);
+}
+
+// A line whose far end takes nothing: the report starts with the output time-out, not
+// with the text for a port that could not be opened.
+TEST_F(EndToEnd, SerialOutputThatNeverLeavesIsReportedAsATimeOut)
+{
+    test::PseudoTerminal line;
+    ASSERT_TRUE(line.ok());
+    line.fillLine();
+    const auto run = runCli({QStringLiteral("send"), cfg(), QStringLiteral("--serial"),
+                             line.slavePath(), QStringLiteral("--baud-index"), QStringLiteral("14"),
+                             QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                             QStringLiteral("2"), QStringLiteral("--time-scale"), TimeScale});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    const std::string timedOut = "輸出逾時";
+    EXPECT_EQ(run.err.substr(0, timedOut.size()), timedOut) << run.err;
+    EXPECT_EQ(run.err.find(texts::PortUnavailable), std::string::npos) << run.err;
 }
 
 TEST_F(EndToEnd, CommandsOverAPseudoTerminalChangeTheSign)
@@ -253,7 +278,7 @@ TEST_F(EndToEnd, EveryRowGetsOnePreambleWhenTheSensorIsOn)
     cli.start(QStringLiteral(LEDCAPTION_CLI_PROGRAM),
               {QStringLiteral("send-command"), QStringLiteral("selftest"), cfg(),
                QStringLiteral("--tcp"), targets.join(QLatin1Char(','))});
-    ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, slack(10000)));
     ASSERT_TRUE(waitUntil([&] { return received[0].size() >= 42 && received[1].size() >= 42; }));
     for (const auto& r : received) {
         EXPECT_EQ(r, QByteArray(30, '0') +
@@ -263,13 +288,13 @@ TEST_F(EndToEnd, EveryRowGetsOnePreambleWhenTheSensorIsOn)
 
 TEST_F(EndToEnd, UploadThroughTheModem)
 {
-    SignProcess sign({QStringLiteral("--modem-pty")}, statePath("s.json"));
+    SignProcess sign({QStringLiteral("--modem-pty"), QStringLiteral("--modem-guard"), ModemGuardMs},
+                     statePath("s.json"));
     ASSERT_TRUE(sign.ready());
-    const auto run =
-        runCli({QStringLiteral("send"), cfg(), QStringLiteral("--modem"), sign.modem(),
-                QStringLiteral("--phone"), QStringLiteral("0223456789"), QStringLiteral("--from"),
-                QStringLiteral("1"), QStringLiteral("--to"), QStringLiteral("2")},
-               40000);
+    const auto run = runCli({QStringLiteral("send"), cfg(), QStringLiteral("--modem"), sign.modem(),
+                             QStringLiteral("--phone"), QStringLiteral("0223456789"),
+                             QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                             QStringLiteral("2"), QStringLiteral("--time-scale"), TimeScale});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     for (const char* text : {"連線中，請稍待....", "正在傳送資料", "傳送完成！"})
         EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
@@ -290,7 +315,7 @@ TEST_F(EndToEnd, DeviceSearchFindsTheVirtualSign)
     bool finished = false;
     QObject::connect(&search, &DeviceSearch::finished, [&] { finished = true; });
     ASSERT_TRUE(search.start(&table, 500));
-    ASSERT_TRUE(waitUntil([&] { return finished; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return finished; }, slack(15000)));
     EXPECT_EQ(table.cellText(1, DevColIp), "127.0.0.1");
     EXPECT_EQ(table.cellText(1, DevColPort),
               sign.tcp().section(QLatin1Char(':'), -1).toStdString());

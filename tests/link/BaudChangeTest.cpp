@@ -7,6 +7,8 @@
 
 #include "PseudoTerminal.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -161,6 +163,37 @@ TEST(BaudChange, MissingPortIsReportedAtEveryStepAndTheSweepGoesOn)
     EXPECT_EQ(r.errors.size(), 6u);
     EXPECT_TRUE(r.writes.empty());
     EXPECT_EQ(serial.baudRate(), 9600);
+}
+
+// A window may delete the baud change, or its serial link, during a pause of the sweep;
+// the sweep then ends there.
+TEST(BaudChange, DeletedDuringTheSweepItReturns)
+{
+    test::ensureQtApp();
+    for (const bool deleteLink : {false, true}) {
+        SCOPED_TRACE(deleteLink ? "link deleted" : "change deleted");
+        test::PseudoTerminal line;
+        ASSERT_TRUE(line.ok());
+        auto* serial = new SerialLink;
+        serial->setPortName(line.slavePath());
+        auto* change = new BaudChange(*serial);
+        change->setTimeScale(0.2);
+        QTimer::singleShot(50, [&] {
+            if (deleteLink) {
+                delete serial;
+                serial = nullptr;
+            } else {
+                delete change;
+                change = nullptr;
+            }
+        });
+        TSystemparameter s = colourSignUnits3And12(1);
+        const BaudChangeRecord r = change->SendSpeed2400Click(9, s); // 100 ms per rate
+        EXPECT_FALSE(r.writes.empty());
+        EXPECT_EQ(r.finalBaud, 0); // the sweep did not run to its end
+        delete change;
+        delete serial;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/QtApp.h"
 
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ SearchRun search(DeviceSearch& s, DeviceTable& table, int connectTimeoutMs)
     clock.start();
     EXPECT_TRUE(s.start(&table, connectTimeoutMs));
     EXPECT_FALSE(s.start(&table, connectTimeoutMs)); // one search at a time
-    EXPECT_TRUE(waitUntil([&] { return run.finished > 0; }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return run.finished > 0; }, test::slack(8000)));
     run.elapsedMs = clock.elapsed();
     QObject::disconnect(&s, nullptr, nullptr, nullptr);
     return run;
@@ -155,7 +156,7 @@ TEST(DeviceSearch, FindsDevicesAndFillsAddressSettingsPortAndStatus)
     EXPECT_EQ(run.progress.back(), SearchPollTicks);
     // 51 ticks of 20 ms, the queries answered at once, two short connection attempts.
     EXPECT_GE(run.elapsedMs, SearchPollTicks * SearchTickMs - 20);
-    EXPECT_LT(run.elapsedMs, 4000);
+    EXPECT_LT(run.elapsedMs, test::slack(4000));
 
     EXPECT_EQ(fake.received(0x01), 1);
     EXPECT_EQ(fake.received(0x16), SearchPollTicks + 1);
@@ -192,7 +193,7 @@ TEST(DeviceSearch, NothingAnsweringQueriesRowOneOnceAndMarksEveryRowZero)
     const SearchRun run = search(s, table, 300);
 
     EXPECT_EQ(run.finished, 1);
-    EXPECT_LT(run.elapsedMs, 2000);
+    EXPECT_LT(run.elapsedMs, test::slack(2000));
     EXPECT_TRUE(s.state().rows.empty());
     EXPECT_EQ(silent.received(0x31), 1);
     EXPECT_EQ(silent.received(0x47), 1);
@@ -220,6 +221,49 @@ TEST(DeviceSearch, CancelStopsWithoutFinishing)
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(fake.received(0x16), polls);
     EXPECT_EQ(table.row(1).ip, "127.0.0.1"); // what was found so far stays
+}
+
+// A stop request also ends the connection test at the end, which may wait for the connect
+// time-out of each row found.
+TEST(DeviceSearch, StopRequestEndsTheConnectionTestAtOnce)
+{
+    test::ensureQtApp();
+    test::SilentListener silent;
+    ASSERT_TRUE(silent.isFull()) << "the accept queue did not fill";
+    FakeDevices fake({{identity(0x10), silent.port(), 9600, 0x03}});
+    DeviceTable table;
+    NetLink link;
+    DeviceSearch s(link);
+    s.setTarget(QHostAddress::LocalHost, fake.port());
+    int finished = 0, stopped = 0;
+    QObject::connect(&s, &DeviceSearch::finished, [&] { ++finished; });
+    QObject::connect(&s, &DeviceSearch::stopped, [&] { ++stopped; });
+    // The test waits inside the link's own loop, so the request comes from a timer there.
+    QElapsedTimer sinceStop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (link.isBusy() && !sinceStop.isValid()) {
+            sinceStop.start();
+            s.requestStop();
+        }
+    });
+    watch.start(10);
+    ASSERT_TRUE(s.start(&table, 60000));
+    ASSERT_TRUE(waitUntil([&] { return stopped > 0; }));
+    const qint64 stopTook = sinceStop.elapsed();
+    watch.stop();
+    EXPECT_FALSE(link.isBusy());
+    EXPECT_LE(stopTook, test::slack(100));
+    EXPECT_FALSE(s.isRunning());
+    EXPECT_TRUE(s.wasStopped());
+    EXPECT_EQ(stopped, 1);
+    PauseMs(30);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(table.row(1).ip, "127.0.0.1");
+    EXPECT_EQ(table.row(1).status, 0); // not tried to the end: no picture of success
+
+    s.requestStop(); // nothing runs
+    EXPECT_EQ(stopped, 1);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "link/SerialLink.h"
 #include "link/Waiting.h"
 #include "support/QtApp.h"
+#include "support/Waits.h"
 
 #include "PseudoTerminal.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ const QString Connecting = QString::fromUtf8(texts::ModemConnecting);
 const QString Sending = QString::fromUtf8(texts::ModemSending);
 const QString Done = QString::fromUtf8(texts::ModemDone);
 const QString Failed = QString::fromUtf8(texts::ModemFailed);
+const QString Stopped = QString::fromUtf8(texts::ModemStopped);
 
 // The far end of the line: a Hayes modem that answers each command line it reads, or
 // stays silent when it has no script.
@@ -107,7 +110,7 @@ TEST_F(ModemTransferTest, SilentModemIsStillDialledAndHungUp)
     PauseMs(30);
 
     // 36 + 545 ticks and about 5.7 s of pauses, all at a twentieth.
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), test::slack(3000));
     EXPECT_FALSE(r.resetAnswered);
     EXPECT_FALSE(r.connected);
     EXPECT_FALSE(built);
@@ -141,6 +144,86 @@ TEST_F(ModemTransferTest, LineLostAfterConnectIsNoSuccess)
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(shown, (QStringList{Connecting, Sending}));
     EXPECT_FALSE(r.errors.empty()); // the hang-up could not be written either
+}
+
+// A stop request ends the transfer within a moment wherever it waits: in a pause, for an
+// answer, or for the upload to leave. The port is closed, which hangs the modem up.
+TEST_F(ModemTransferTest, StopRequestEndsTheTransferAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool answers;
+        int stopAfterMs; // from the start, or from the upload when negative
+        bool uploadStarts;
+    } cases[] = {
+        {"in the reset pause", false, 20, false},
+        {"waiting for the dial's answer", false, 400, false},
+        {"while the upload leaves", true, -50, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PseudoTerminal line;
+        ASSERT_TRUE(line.ok());
+        serial.setPortName(line.slavePath());
+        FakeModem fake(line, c.answers);
+        shown.clear();
+        QElapsedTimer sinceStop;
+        const auto stopAfter = [&](int ms) {
+            QTimer::singleShot(ms, [&] {
+                sinceStop.start();
+                modem.requestStop();
+            });
+        };
+        if (c.stopAfterMs > 0)
+            stopAfter(c.stopAfterMs);
+        const ModemOutcome r = modem.run("5551234", 14, false, [&] {
+            stopAfter(-c.stopAfterMs);
+            return Bytes(100000, 'A'); // over four seconds at 230400 baud
+        });
+        ASSERT_TRUE(sinceStop.isValid());
+        EXPECT_LE(sinceStop.elapsed(), test::slack(100));
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(shown.last(), Stopped);
+        EXPECT_FALSE(serial.isOpen());
+        EXPECT_FALSE(modem.isRunning());
+        EXPECT_EQ(r.upload.has_value(), c.uploadStarts);
+        if (r.upload) {
+            EXPECT_EQ(r.upload->status, SerialStatus::Stopped);
+        }
+        EXPECT_FALSE(line.received().contains("+++")) << line.received().left(80).toStdString();
+    }
+}
+
+// A window may delete the transfer, or its serial link, while the transfer waits.
+TEST(ModemTransferLifetime, DeletedDuringTheRunItReturns)
+{
+    test::ensureQtApp();
+    for (const bool deleteLink : {false, true}) {
+        SCOPED_TRACE(deleteLink ? "link deleted" : "transfer deleted");
+        test::PseudoTerminal line;
+        ASSERT_TRUE(line.ok());
+        auto* serial = new SerialLink;
+        serial->setPortName(line.slavePath());
+        auto* modem = new ModemTransfer(*serial);
+        modem->setTimeScale(0.05);
+        QTimer::singleShot(400, [&] {
+            if (deleteLink) {
+                delete serial;
+                serial = nullptr;
+            } else {
+                delete modem;
+                modem = nullptr;
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const ModemOutcome r = modem->run("5551234", 9, false, [] { return Bytes("x"); });
+        EXPECT_LT(clock.elapsed(), 400 + test::slack(200));
+        EXPECT_FALSE(r.connected);
+        delete modem;
+        delete serial;
+    }
 }
 
 } // namespace

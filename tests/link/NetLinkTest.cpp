@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <sys/socket.h>
+
 namespace led {
 namespace {
 
@@ -17,7 +21,24 @@ using test::waitUntil;
 const QByteArray Preamble(30, '0');
 constexpr int TimeoutMs = 300;
 // Scheduling slack on a busy test machine.
-constexpr int SlackMs = 250;
+constexpr int SlackMs = test::slack(250);
+
+// Just more than the kernel holds for a loopback connection whose far end does not read:
+// the sender's largest send buffer, the receiver's first window and a margin.
+std::size_t pastSocketBuffers()
+{
+    const auto field = [](const char* path, int index, long fallback) {
+        std::ifstream in(path);
+        long v = 0;
+        for (int i = 0; i <= index; ++i)
+            if (!(in >> v))
+                return fallback;
+        return v;
+    };
+    const long send = field("/proc/sys/net/ipv4/tcp_wmem", 2, 4 << 20);
+    const long receive = field("/proc/sys/net/ipv4/tcp_rmem", 1, 128 << 10);
+    return static_cast<std::size_t>(send + receive + (1 << 20));
+}
 
 std::vector<NetOutcome> outcomes(const std::vector<NetRowResult>& results)
 {
@@ -165,15 +186,142 @@ TEST(NetLink, StalledWriteFailsAfterConnecting)
 
     NetLink link;
     link.setWriteTimeoutMs(300);
-    const Bytes big(64 * 1024 * 1024, '\x41'); // more than the socket buffers hold
+    const Bytes big(pastSocketBuffers(), '\x41');
     const auto results = link.uploadNet(big, rows, TimeoutMs, false);
 
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].outcome, NetOutcome::FailedAfterConnect);
     EXPECT_EQ(writeStatusPicture(results[0]), 0);
     EXPECT_FALSE(results[0].reason.isEmpty());
+    EXPECT_GT(results[0].bytesHanded, 0);
+    EXPECT_LT(results[0].bytesHanded, static_cast<qint64>(big.size()));
     EXPECT_LE(results[0].elapsedMs, 300 + SlackMs);
     EXPECT_EQ(results[1].outcome, NetOutcome::Written);
+    EXPECT_EQ(results[1].bytesHanded, static_cast<qint64>(big.size() + 2));
+}
+
+// A device server that takes a long upload slowly but steadily is not failed, even when
+// the whole upload takes several write time-outs.
+TEST(NetLink, SlowReaderThatKeepsTakingBytesIsNotFailed)
+{
+    test::ensureQtApp();
+    constexpr int WriteTimeoutMs = test::slack(200);
+    constexpr int ReadEveryMs = 40;
+    constexpr qint64 ReadChunk = 1 << 20;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    // A fixed receive buffer, inherited by the connection: the kernel must not take the
+    // upload off the reader's hands by growing it.
+    const int receiveBuffer = 256 << 10;
+    ASSERT_EQ(::setsockopt(static_cast<int>(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF,
+                           &receiveBuffer, sizeof receiveBuffer),
+              0);
+    QTcpSocket* peer = nullptr;
+    qint64 taken = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        peer = server.nextPendingConnection();
+        peer->setReadBufferSize(ReadChunk); // what the kernel holds past this is not read yet
+    });
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (peer)
+            taken += peer->read(ReadChunk).size();
+    });
+    reader.start(ReadEveryMs);
+    DeviceServerList rows;
+    rows[0] = entry("127.0.0.1", std::to_string(server.serverPort()));
+
+    NetLink link;
+    link.setWriteTimeoutMs(WriteTimeoutMs);
+    // The reader must take this much before the last byte can leave: two write time-outs.
+    const std::size_t moving = ReadChunk * (2 * WriteTimeoutMs / ReadEveryMs);
+    const Bytes big(pastSocketBuffers() + moving, 'S');
+    const auto results = link.uploadNet(big, rows, TimeoutMs, false);
+
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].outcome, NetOutcome::Written) << results[0].reason.toStdString();
+    EXPECT_GT(results[0].elapsedMs, WriteTimeoutMs);
+    EXPECT_TRUE(waitUntil([&] { return taken == static_cast<qint64>(big.size() + 2); }));
+}
+
+// A stop request ends a write within a moment, whatever the time-outs: the row under way
+// says how many bytes the network took, the rows after it are not tried.
+TEST(NetLink, StopRequestEndsTheWriteAtOnce)
+{
+    test::ensureQtApp();
+    QTcpServer stalled;
+    stalled.listen(QHostAddress::LocalHost, 0);
+    stalled.pauseAccepting();
+    test::SilentListener silent;
+    ASSERT_TRUE(silent.isFull()) << "the accept queue did not fill";
+    Listener sign;
+    const Bytes big(pastSocketBuffers(), 'A');
+
+    struct Case
+    {
+        const char* name;
+        std::uint16_t port;
+        NetOutcome first;
+        std::optional<int> picture;
+    } cases[] = {
+        {"while writing", stalled.serverPort(), NetOutcome::Stopped, 0},
+        {"while connecting", silent.port(), NetOutcome::Stopped, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceServerList rows;
+        rows[0] = entry("127.0.0.1", std::to_string(c.port));
+        rows[1] = entry("127.0.0.1", sign.portText());
+        NetLink link;
+        link.setWriteTimeoutMs(60000);
+        QElapsedTimer sinceStop;
+        QTimer::singleShot(100, [&] {
+            sinceStop.start();
+            link.requestStop();
+        });
+        const auto results = link.uploadNet(big, rows, 60000, false);
+        ASSERT_TRUE(sinceStop.isValid());
+        EXPECT_LE(sinceStop.elapsed(), test::slack(100));
+        EXPECT_EQ(outcomes(results), (std::vector<NetOutcome>{c.first, NetOutcome::Stopped}));
+        EXPECT_EQ(writeStatusPicture(results[0]), c.picture);
+        EXPECT_EQ(writeStatusPicture(results[1]), std::nullopt);
+        if (c.picture) {
+            EXPECT_GT(results[0].bytesHanded, 0);
+        }
+        EXPECT_LT(results[0].bytesHanded, static_cast<qint64>(big.size()));
+        EXPECT_FALSE(link.isBusy());
+        EXPECT_FALSE(link.isConnected());
+    }
+    EXPECT_TRUE(sign.connections().empty());
+
+    // The next call is not stopped by the old request.
+    DeviceServerList rows;
+    rows[0] = entry("127.0.0.1", sign.portText());
+    NetLink link;
+    link.requestStop(); // nothing runs: nothing to stop
+    EXPECT_EQ(outcomes(link.uploadNet("x", rows, TimeoutMs, false)),
+              (std::vector<NetOutcome>{NetOutcome::Written}));
+}
+
+// A window may delete the link from an event handler while a call waits in it.
+TEST(NetLink, DeletedDuringAWaitTheCallReturns)
+{
+    test::ensureQtApp();
+    QTcpServer stalled;
+    stalled.listen(QHostAddress::LocalHost, 0);
+    stalled.pauseAccepting();
+    DeviceServerList rows;
+    rows[0] = entry("127.0.0.1", std::to_string(stalled.serverPort()));
+    rows[1] = entry("127.0.0.1", std::to_string(stalled.serverPort()));
+    auto* link = new NetLink;
+    link->setWriteTimeoutMs(60000);
+    QTimer::singleShot(100, [&] { delete link; });
+    QElapsedTimer clock;
+    clock.start();
+    const auto results = link->uploadNet(Bytes(pastSocketBuffers(), 'A'), rows, 60000, false);
+    EXPECT_LT(clock.elapsed(), 100 + test::slack(500));
+    EXPECT_EQ(outcomes(results),
+              (std::vector<NetOutcome>{NetOutcome::Stopped, NetOutcome::Stopped}));
 }
 
 TEST(NetLink, ConnectionTestUsesEachRowsPortAndIgnoresTheSendFlag)

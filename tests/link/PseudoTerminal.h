@@ -76,6 +76,36 @@ public:
         }
     }
 
+    // The far end stops reading: what is written fills the terminal's buffer and stays.
+    void stopReading()
+    {
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+    }
+
+    // Fills the far end's buffer from the device side, so that what a port writes next
+    // stays unsent, however little it is.
+    void fillLine()
+    {
+        stopReading();
+        if (m_slave < 0)
+            return;
+        const int flags = ::fcntl(m_slave, F_GETFL);
+        ::fcntl(m_slave, F_SETFL, flags | O_NONBLOCK);
+        // The kernel moves bytes on between buffers behind the writes: full means that
+        // nothing more goes in for a few rounds in a row.
+        const QByteArray block(4096, 'F');
+        for (int refused = 0, round = 0; refused < 5 && round < 1000; ++round) {
+            if (::write(m_slave, block.constData(), block.size()) > 0) {
+                refused = 0;
+            } else {
+                ++refused;
+                ::usleep(2000);
+            }
+        }
+        ::fcntl(m_slave, F_SETFL, flags);
+    }
+
     // Safe from inside onRead: the notifier goes on the next turn of the event loop.
     void closeMaster()
     {

@@ -2,6 +2,7 @@
 #include "core/protocol/BaudRates.h"
 #include "link/Waiting.h"
 #include "support/QtApp.h"
+#include "support/Waits.h"
 
 #include "PseudoTerminal.h"
 
@@ -78,7 +79,7 @@ TEST_F(SerialLinkTest, SendComWritesExactlyTheBytesAndWaitsTheTransmitTime)
         EXPECT_EQ(r.bytesWritten, expected.size());
         EXPECT_EQ(r.transmitMs, c.transmitMs);
         EXPECT_GE(took, c.transmitMs);
-        EXPECT_LT(took, c.transmitMs + 250);
+        EXPECT_LT(took, c.transmitMs + test::slack(250));
         EXPECT_EQ(pty.baud(), c.lineBaud);
         EXPECT_TRUE(link.isOpen()); // the port stays open after a write
     }
@@ -94,7 +95,7 @@ TEST_F(SerialLinkTest, MissingDeviceIsReportedAtOnce)
         EXPECT_EQ(r.status, SerialStatus::PortMissing) << name.toStdString();
         EXPECT_FALSE(r.reason.isEmpty());
         EXPECT_EQ(r.bytesWritten, 0);
-        EXPECT_LT(clock.elapsed(), 200);
+        EXPECT_LT(clock.elapsed(), test::slack(200));
         EXPECT_EQ(link.writeDirect("x").status, SerialStatus::PortMissing);
     }
 }
@@ -127,7 +128,7 @@ TEST_F(SerialLinkTest, DeviceVanishingDuringAWriteEndsItWithAnError)
     EXPECT_TRUE(r.status == SerialStatus::DeviceVanished || r.status == SerialStatus::WriteFailed)
         << static_cast<int>(r.status) << " " << r.reason.toStdString();
     EXPECT_LT(r.bytesWritten, 40000);
-    EXPECT_LT(clock.elapsed(), r.transmitMs + 300 + 200);
+    EXPECT_LT(clock.elapsed(), r.transmitMs + 300 + test::slack(200));
     settle();
     EXPECT_TRUE(vanished);
     EXPECT_FALSE(link.isOpen());
@@ -149,6 +150,84 @@ TEST_F(SerialLinkTest, SecondTransmissionDuringTheWaitIsRefused)
     EXPECT_EQ(inner.status, SerialStatus::Busy);
     EXPECT_FALSE(awaited);
     EXPECT_EQ(pty.received(), QByteArray(100, 'B'));
+}
+
+// Event handlers run during the wait; they cannot change the line under it.
+TEST_F(SerialLinkTest, PortChangesDuringTheWaitAreRefused)
+{
+    struct Attempts
+    {
+        bool name = true, baud = true, sameBaud = false, close = true;
+    } during;
+    const QString name = link.portName();
+    QTimer::singleShot(20, [&] {
+        during.name = link.setPortName(QStringLiteral("/dev/ledcaption-other"));
+        during.baud = link.setBaudRate(2400);
+        during.sameBaud = link.setBaudRate(9600);
+        during.close = link.close();
+    });
+    const SerialResult r = link.sendCom(Bytes(100, 'B'), 9, false); // 125 ms at 9600
+    settle();
+    EXPECT_TRUE(r.ok()) << r.reason.toStdString();
+    EXPECT_FALSE(during.name);
+    EXPECT_FALSE(during.baud);
+    EXPECT_TRUE(during.sameBaud); // nothing to change
+    EXPECT_FALSE(during.close);
+    EXPECT_EQ(link.portName(), name);
+    EXPECT_EQ(pty.baud(), 9600);
+    EXPECT_EQ(pty.received(), QByteArray(100, 'B'));
+    // After the wait the same calls go through.
+    EXPECT_TRUE(link.close());
+    EXPECT_FALSE(link.isOpen());
+}
+
+// A stop request ends a transmission to a far end that does not read, and an awaited
+// answer, within a moment; the bytes handed to the port are reported.
+TEST_F(SerialLinkTest, StopRequestEndsTheWaitAtOnce)
+{
+    pty.stopReading();
+    QElapsedTimer sinceStop;
+    const auto stopAfter = [&](int ms) {
+        QTimer::singleShot(ms, [&] {
+            sinceStop.start();
+            link.requestStop();
+        });
+    };
+    stopAfter(100);
+    const Bytes bytes(100000, 'A'); // over four seconds at 230400 baud
+    const SerialResult r = link.sendCom(bytes, 14, false);
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_LE(sinceStop.elapsed(), test::slack(100));
+    EXPECT_EQ(r.status, SerialStatus::Stopped);
+    EXPECT_GT(r.bytesWritten, 0) << r.reason.toStdString();
+    EXPECT_LT(r.bytesWritten, 100000);
+    EXPECT_NE(r.reason.indexOf(QString::number(r.bytesWritten)), -1) << r.reason.toStdString();
+    EXPECT_FALSE(link.isWaiting());
+
+    sinceStop.invalidate();
+    stopAfter(50);
+    EXPECT_FALSE(link.waitForTextMs("CONNECT", 60000));
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_LE(sinceStop.elapsed(), test::slack(100));
+
+    // The request does not outlive its wait.
+    link.requestStop();
+    EXPECT_TRUE(link.setBaudRate(9600));
+}
+
+// A window may delete the link from an event handler while it waits.
+TEST_F(SerialLinkTest, DeletedDuringAWaitTheCallFails)
+{
+    pty.stopReading();
+    auto* doomed = new SerialLink;
+    doomed->setPortName(pty.slavePath());
+    QTimer::singleShot(50, [&] { delete doomed; });
+    QElapsedTimer clock;
+    clock.start();
+    const SerialResult r = doomed->sendCom(Bytes(100000, 'A'), 14, false);
+    EXPECT_EQ(r.status, SerialStatus::PortClosed);
+    EXPECT_FALSE(r.reason.isEmpty());
+    EXPECT_LT(clock.elapsed(), 50 + test::slack(200));
 }
 
 TEST_F(SerialLinkTest, BrightReplyArrivingInPiecesReachesTheHandler)
@@ -199,14 +278,14 @@ TEST_F(SerialLinkTest, WaitForTextIgnoresCaseAndGivesUpInTime)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(link.waitForTextMs("CONNECT", 2000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), test::slack(1000));
     // The answer is the wait's, not the brightness reply's.
     EXPECT_TRUE(link.receiveBuffer().empty());
 
     clock.restart();
     EXPECT_FALSE(link.waitForText("OK", 2)); // two ticks of 55 ms
     EXPECT_GE(clock.elapsed(), 105);
-    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_LT(clock.elapsed(), 110 + test::slack(290));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "link/Waiting.h"
 #include "support/QtApp.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@ TEST(Waiting, PauseKeepsEventsRunning)
     PauseMs(60);
     EXPECT_TRUE(fired);
     EXPECT_GE(clock.elapsed(), 59);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), test::slack(1000));
 
     clock.restart();
     BusyWaitMs(30);

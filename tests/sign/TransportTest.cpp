@@ -72,7 +72,8 @@ std::unique_ptr<QSerialPort> openSerial(const QString& name)
 }
 
 // Reads from the port until the bytes read end with what is awaited.
-bool readUntil(QSerialPort& port, QByteArray& got, const QByteArray& awaited, int ms = 2000)
+bool readUntil(QSerialPort& port, QByteArray& got, const QByteArray& awaited,
+               int ms = test::slack(2000))
 {
     return waitUntil(
         [&] {
@@ -126,7 +127,7 @@ TEST_F(Transports, IdleGapTakesWhatIsHeld)
     line.receive(std::string_view(open).substr(0, open.size() - 3)); // no end frame
     runFor(SignLine::IdleMs / 3);
     EXPECT_TRUE(state().power);
-    ASSERT_TRUE(waitUntil([&] { return !state().power; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return !state().power; }, test::slack(1000)));
 
     line.receive(brightQuery());
     ASSERT_EQ(written.size(), 1u); // answered at once, no idle gap needed
@@ -158,7 +159,8 @@ TEST_F(Transports, SerialLineAnswersBrightQuery)
 
 TEST_F(Transports, ModemDialogue)
 {
-    constexpr int Guard = 100;
+    // Quiet long enough on a busy machine, the pluses well inside it.
+    constexpr int Guard = test::slack(100);
     ModemTransport modem(sign, Guard);
     QString error;
     ASSERT_TRUE(modem.open(&error)) << error.toStdString();
@@ -201,7 +203,7 @@ TEST_F(Transports, UdpAnswersTheSearch)
 
     QUdpSocket client;
     ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
-    auto ask = [&](const Bytes& packet, int ms = 1000) -> std::optional<Bytes> {
+    auto ask = [&](const Bytes& packet, int ms = test::slack(1000)) -> std::optional<Bytes> {
         client.writeDatagram(qbytes(packet), QHostAddress::LocalHost, udp.port());
         if (!waitUntil([&] { return client.hasPendingDatagrams(); }, ms))
             return std::nullopt;
