@@ -91,6 +91,55 @@ TEST(StreamAssembler, HoldsWhatIsNotComplete)
     EXPECT_TRUE(a.empty());
 }
 
+// Held bytes are not decoded again for every piece: the work stays in proportion to what
+// arrives, and what comes out is the same as ever.
+TEST(StreamAssembler, WorkFollowsWhatArrives)
+{
+    const Bytes selfTest("\xFF\x18\xE7\x01\x00\x01\xFF\x09\xF6\xFF\xF4\x0B", 12);
+    TSystemparameter s = colourSign();
+    Document doc;
+    for (int i = 1; i <= 254; ++i)
+        doc.content(i) = {"ABCDEFGHIJ", Bytes(10, '\x05')};
+    const Bytes upload = encodeScreens(doc, s, GlyphTable{}, 0, 253, {}).bytes;
+    constexpr std::size_t Size = 256 * 1024, Piece = 1024;
+    auto noise = [](bool tagged) {
+        Bytes b;
+        std::uint32_t x = 12345;
+        while (b.size() < Size) {
+            // Every piece holds a BRIGHT tag that opens a transmission but closes nothing.
+            if (tagged && b.size() % Piece == 0)
+                b += "\x02"
+                     "BRIGHT";
+            x = x * 1103515245u + 12345u;
+            b += static_cast<char>(x >> 24);
+        }
+        return b;
+    };
+    // One text frame of many screens, its end frame only at the very end.
+    Bytes screens = upload.substr(0, upload.find("\xFF\xF4\x0B"));
+    const Bytes blocks = screens.substr(14);
+    while (screens.size() < Size)
+        screens += blocks;
+    const struct
+    {
+        const char* name;
+        Bytes stream;
+    } cases[] = {
+        {"noise, then a transmission", noise(false) + selfTest},
+        {"unclosed BRIGHT transmissions", noise(true) + selfTest},
+        {"one long upload", screens + "\xFF\xF4\x0B"},
+    };
+    for (const auto& c : cases) {
+        StreamAssembler a;
+        Bytes out;
+        for (std::size_t at = 0; at < c.stream.size(); at += Piece)
+            out += a.feed(std::string_view(c.stream).substr(at, Piece));
+        EXPECT_EQ(out, c.stream) << c.name;
+        EXPECT_TRUE(a.empty()) << c.name;
+        EXPECT_LE(a.decodedBytes(), 3 * c.stream.size()) << c.name;
+    }
+}
+
 TEST(StreamAssembler, NoiseIsNotHeldForever)
 {
     StreamAssembler a;
