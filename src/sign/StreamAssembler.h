@@ -14,8 +14,8 @@ namespace led {
 // for the caller's idle gap, after which flush() hands it out as it is.
 //
 // The held bytes are decoded again only when a piece may have completed a closing frame,
-// and then only from the last transmission not yet settled, so the work stays in
-// proportion to what arrives however finely it is cut.
+// and then only from the first transmission that more bytes could still change, so the
+// work stays in proportion to what arrives however finely it is cut.
 class StreamAssembler
 {
 public:
@@ -36,9 +36,11 @@ private:
     void reset();
 
     Bytes m_buffer;
-    std::size_t m_resume = 0; // where the last transmission read starts; before it all is settled
-    std::size_t m_openFrame = 0; // where that transmission's last frame starts: it may still grow
-    std::size_t m_scanned = 0;   // bytes looked at for the start of a closing frame
+    // Where decoding starts again: transmissions before it are settled, and so are the
+    // frames before m_openFrame.
+    std::size_t m_resume = 0;
+    std::size_t m_openFrame = 0;
+    std::size_t m_scanned = 0;           // bytes looked at for the start of a closing frame
     std::optional<std::size_t> m_closer; // the last such start seen
     std::size_t m_decoded = 0;
 };
