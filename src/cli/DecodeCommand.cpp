@@ -12,7 +12,7 @@ namespace led::cli {
 namespace {
 
 // Far above any upload or captured session, and what the listing may take in memory.
-constexpr std::size_t StdinLimit = 64u << 20;
+constexpr std::size_t StdinLimit = 16u << 20;
 
 // The whole of standard input, nothing when it is larger than the limit.
 std::optional<Bytes> readStdin(std::string* error)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace led {
 namespace {
 
@@ -138,6 +140,52 @@ TEST(StreamAssembler, WorkFollowsWhatArrives)
         EXPECT_TRUE(a.empty()) << c.name;
         // Decoding the held bytes for each piece would be some 128 times the stream.
         EXPECT_LE(a.decodedBytes(), 8 * c.stream.size()) << c.name;
+    }
+}
+
+// However a long mixed stream is cut, the pieces are those that decoding everything held
+// at each arrival gives.
+TEST(StreamAssembler, SparedDecodingChangesNothing)
+{
+    TSystemparameter s = colourSign();
+    const Bytes parts[] = {
+        selfTestTransmission(s),
+        brightQuery(),
+        Bytes(30, '0'),
+        newsCountTransmission(s, 2),
+        manualInsert(s, 1, 5, big5("插播")),
+        "\r\n",
+    };
+    const Bytes alphabet("\xFF\x18\xE7\x00\x01\x02\x03\xF4\x0B\x30\x41\x20\x0D\x0A\x07\xF8\x40\xBF",
+                         18);
+    std::mt19937 rng(20261213);
+    for (int round = 0; round < 60; ++round) {
+        Bytes stream;
+        const std::size_t size = 4000 + rng() % 16000; // past the decoder's look-ahead
+        while (stream.size() < size) {
+            if (rng() % 3 == 0) {
+                stream += parts[rng() % std::size(parts)];
+                continue;
+            }
+            for (std::size_t n = rng() % 600; n > 0; --n)
+                stream += rng() % 4 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng());
+        }
+        StreamAssembler a;
+        Bytes held;
+        std::vector<Bytes> got, want;
+        for (std::size_t at = 0; at < stream.size();) {
+            const auto piece =
+                std::string_view(stream).substr(at, 1 + rng() % (rng() % 2 ? 8 : 2000));
+            at += piece.size();
+            if (Bytes out = a.feed(piece); !out.empty())
+                got.push_back(std::move(out));
+            held += piece;
+            if (const std::size_t end = completeLength(held)) {
+                want.push_back(held.substr(0, end));
+                held.erase(0, end);
+            }
+        }
+        ASSERT_EQ(got, want) << "round " << round;
     }
 }
 
