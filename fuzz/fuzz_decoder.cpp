@@ -16,6 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (at != size)
         __builtin_trap();
+    // Read again from where one of them starts, the rest comes out the same.
+    if (transmissions.size() > 1) {
+        std::size_t k = size % transmissions.size();
+        led::TransmissionReader reader(bytes, transmissions[k].offset);
+        for (; k < transmissions.size(); ++k) {
+            const auto t = reader.next();
+            if (!t || t->offset != transmissions[k].offset || t->length != transmissions[k].length)
+                __builtin_trap();
+        }
+        if (reader.next())
+            __builtin_trap();
+    }
     led::formatListing(transmissions);
     return 0;
 }
