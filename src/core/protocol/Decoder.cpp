@@ -1198,10 +1198,6 @@ std::optional<long> dataFileBaud(std::string_view bytes)
             return std::nullopt;
         baud = baud * 10 + (bytes[i] - '0');
     }
-    // A head of nothing but "0" is wake-up preambles off a line, not a file: no file is
-    // written for a baud rate of 0.
-    if (baud == 0)
-        return std::nullopt;
     for (std::size_t i = BaudDigits; i < DataFileHeadLength; ++i)
         if (bytes[i] != '0')
             return std::nullopt;

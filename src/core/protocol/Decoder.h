@@ -220,8 +220,7 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// The baud rate of a transmission data file (6 digits, not all "0", then 54 "0"), nothing
-// for other input.
+// The baud rate of a transmission data file (6 digits, 54 "0"), nothing for other input.
 std::optional<long> dataFileBaud(std::string_view bytes);
 
 // A readable listing in Traditional Chinese with the bytes in hex.
