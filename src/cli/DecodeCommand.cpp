@@ -5,9 +5,36 @@
 #include "core/protocol/Decoder.h"
 
 #include <iostream>
-#include <iterator>
+#include <optional>
+#include <string>
 
 namespace led::cli {
+namespace {
+
+// Far above any upload or captured session, and what the listing may take in memory.
+constexpr std::size_t StdinLimit = 16u << 20;
+
+// The whole of standard input, nothing when it is larger than the limit.
+std::optional<Bytes> readStdin(std::string* error)
+{
+    Bytes bytes;
+    char chunk[1 << 16];
+    while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(std::cin.gcount());
+        if (bytes.size() + n > StdinLimit) {
+            *error = "標準輸入超過 " + std::to_string(StdinLimit >> 20) + " MB，不予處理";
+            return std::nullopt;
+        }
+        bytes.append(chunk, n);
+    }
+    if (std::cin.bad()) {
+        *error = "無法讀取標準輸入";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
 
 const char* const DecodeUsage = R"(用法: ledcaption-cli decode [FILE|-]
 
@@ -27,25 +54,31 @@ int runDecode(int argc, char** argv)
         std::cerr << (args.ok() ? "" : args.error() + "\n") << DecodeUsage;
         return 2;
     }
-    Bytes bytes;
     const std::string source = args.positionals().empty() ? "-" : args.positionals()[0];
-    if (source == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::string error;
-        auto read = readFileBytes(source, &error);
-        if (!read) {
-            std::cerr << "無法讀取檔案: " << error << "\n";
-            return 1;
-        }
-        bytes = std::move(*read);
+    std::string error;
+    const std::optional<Bytes> bytes =
+        source == "-" ? readStdin(&error) : readFileBytes(source, &error);
+    if (!bytes) {
+        std::cerr << (source == "-" ? "無法讀取標準輸入: " : "無法讀取檔案: ") << error << "\n";
+        return 1;
     }
-    const auto transmissions = decodeTransmissions(bytes);
-    std::cout << formatListing(transmissions);
-    for (const auto& t : transmissions)
-        if (!t.ok())
-            return 1;
-    return 0;
+    // Each transmission is listed as soon as it is read, so a long input is never held
+    // decoded whole.
+    TransmissionReader reader(*bytes);
+    if (const auto baud = reader.fileBaud())
+        std::cout << formatDataFileHead(*baud);
+    bool ok = true;
+    std::size_t n = 0;
+    while (const auto t = reader.next()) {
+        std::cout << formatTransmission(*t, ++n);
+        ok = ok && t->ok();
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "無法寫出列表\n";
+        return 1;
+    }
+    return ok ? 0 : 1;
 }
 
 } // namespace led::cli

@@ -37,18 +37,42 @@ std::vector<Bytes> Sign::take(std::string_view bytes, LineAddressing& line)
             text += "回覆 " + hexText(r) + "\n";
         m_options.log(text);
     }
-    writeState();
+    writeStateIfChanged();
     emit taken();
     return replies;
+}
+
+namespace {
+
+// The state without the counts that change with every transmission, wanted or not.
+QByteArray lastingStateText(const SignState& state)
+{
+    SignState s = state;
+    s.counters.transmissions = s.counters.ignored = s.counters.badChecks = s.counters.rejected = 0;
+    return signStateText(s);
+}
+
+} // namespace
+
+bool Sign::writeStateIfChanged()
+{
+    if (m_options.statePath.isEmpty())
+        return true;
+    if (!m_written.isNull() && lastingStateText(m_model.state()) == m_written)
+        return true;
+    return writeState();
 }
 
 bool Sign::writeState()
 {
     if (m_options.statePath.isEmpty())
         return true;
+    QByteArray lasting = lastingStateText(m_model.state());
     const QByteArray text = signStateText(m_model.state());
     const FileResult r = writeFileAtomic(m_options.statePath.toStdString(),
                                          std::string_view(text.constData(), text.size()));
+    // A failed write is tried again with the next transmission.
+    m_written = r ? std::move(lasting) : QByteArray();
     if (!r) {
         const std::string message =
             "無法寫入狀態檔 " + m_options.statePath.toStdString() + "\n" + r.error;

@@ -2,6 +2,7 @@
 
 #include "sign/SignModel.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -43,19 +44,24 @@ public:
     std::vector<Bytes> take(std::string_view bytes, LineAddressing& line);
     // Replaces the state file whole; true when there is none to write.
     bool writeState();
+    // Replaces it only when what the sign holds or has done changed, not for the counts of
+    // transmissions, ignored ones and damage alone: a line full of noise would otherwise
+    // rewrite a large file for each. Those counts reach the file with the next write.
+    bool writeStateIfChanged();
     void note(const std::string& text);
 
     // Hands every line's held bytes to the sign, as after an idle gap (before stopping).
     void flushLines();
 
 signals:
-    void taken(); // after a transmission was applied and the state written
+    void taken(); // after a transmission was applied and the state written if it changed
 
 private:
     friend class SignLine;
 
     SignModel m_model;
     Options m_options;
+    QByteArray m_written; // what the state file was last given, without the noise counts
     std::set<SignLine*> m_lines;
 };
 

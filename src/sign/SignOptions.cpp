@@ -31,7 +31,7 @@ const char* signUsage()
   --width W           字數 1–255 (預設 10)
   --bright-id D       亮度控制器的 ID 0–9 (預設 1)
   --modem-guard MS    數據機 +++ 前後須靜止的毫秒數 (預設 1000)
-  --state FILE.json   每段傳輸後寫入狀態檔
+  --state FILE.json   狀態改變時寫入狀態檔 (只多了計數時留到下次或結束時)
   --log               列出每段傳輸的內容
 
 每個通道就緒時印出一行 (pty:、modem:、tcp:、udp:)，全部就緒後印出 ready。

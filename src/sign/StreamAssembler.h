@@ -3,6 +3,7 @@
 #include "core/text/Big5.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace led {
@@ -11,6 +12,10 @@ namespace led {
 // everything up to the last frame that closes one (an end frame, an insert or news item
 // with its zero bytes, a BRIGHT frame with its ETX). What follows waits for more bytes or
 // for the caller's idle gap, after which flush() hands it out as it is.
+//
+// The held bytes are decoded again only when a piece may have completed a closing frame,
+// and then only from the first transmission that more bytes could still change, so the
+// work stays in proportion to what arrives however finely it is cut.
 class StreamAssembler
 {
 public:
@@ -24,9 +29,20 @@ public:
     Bytes flush();
     bool empty() const { return m_buffer.empty(); }
     std::size_t held() const { return m_buffer.size(); }
+    // Bytes run through the decoder so far.
+    std::size_t decodedBytes() const { return m_decoded; }
 
 private:
+    void reset();
+
     Bytes m_buffer;
+    // Where decoding starts again: transmissions before it are settled, and so are the
+    // frames before m_openFrame.
+    std::size_t m_resume = 0;
+    std::size_t m_openFrame = 0;
+    std::size_t m_scanned = 0;           // bytes looked at for the start of a closing frame
+    std::optional<std::size_t> m_closer; // the last such start seen
+    std::size_t m_decoded = 0;
 };
 
 // Where the complete part of a byte string ends: after the last closing frame, or after

@@ -64,6 +64,18 @@ foreach(input ${WORK}/up.bin ${WORK}/TRELAN.TXT)
     endforeach()
 endforeach()
 
+# Standard input is read too, but not without end.
+execute_process(COMMAND ${CLI} decode - INPUT_FILE ${WORK}/up.bin RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "歡迎光臨")
+    message(FATAL_ERROR "decode of standard input (${rc}):\n${out}")
+endif()
+execute_process(COMMAND ${CLI} decode - INPUT_FILE /dev/zero RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "標準輸入超過")
+    message(FATAL_ERROR "decode of endless input (${rc}): ${err}")
+endif()
+
 # Without --out the stream is printed as hex on one line.
 execute_process(COMMAND ${CLI} encode ${P} --from 1 --to 1 RESULT_VARIABLE rc OUTPUT_VARIABLE one)
 if(NOT one MATCHES "^FF 18 E7 01 00 01 FF 15 EA 00 00 FF 01 FE 0A 01 ([0-9A-F][0-9A-F] )+\n$")

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::size_t PreambleLength = 30;
 constexpr std::size_t BaudDigits = 6;
-constexpr std::size_t DataFileHeadLength = 60; // 6 digits and 54 "0"
 constexpr std::uint8_t Etx = 0x03;
 constexpr std::string_view BrightTag{"\x02"
                                      "BRIGHT",
@@ -135,23 +134,30 @@ void addField(Frame& f, std::string name, std::string value)
 class Parser
 {
 public:
-    Parser(std::string_view in, std::size_t begin) : m_in(in), m_begin(begin), m_xor(in.size() + 1)
+    // Check sums never reach in front of where reading starts, so the running XOR starts
+    // there too.
+    Parser(std::string_view in, std::size_t begin)
+        : m_in(in), m_begin(std::min(begin, in.size())), m_xor(in.size() - m_begin + 1)
     {
-        for (std::size_t i = 0; i < in.size(); ++i)
-            m_xor[i + 1] = m_xor[i] ^ at(i);
+        for (std::size_t i = m_begin; i < in.size(); ++i)
+            m_xor[i - m_begin + 1] = m_xor[i - m_begin] ^ at(i);
     }
 
-    std::vector<Transmission> run();
+    std::size_t size() const { return m_in.size(); }
+    std::size_t begin() const { return m_begin; }
+    Transmission transmission(std::size_t& pos);
 
 private:
-    std::size_t size() const { return m_in.size(); }
     // Callers check has() first.
     std::uint8_t at(std::size_t i) const { return static_cast<std::uint8_t>(m_in[i]); }
     bool has(std::size_t pos, std::size_t n) const
     {
         return pos <= m_in.size() && n <= m_in.size() - pos;
     }
-    std::uint8_t xorOf(std::size_t from, std::size_t to) const { return m_xor[to] ^ m_xor[from]; }
+    std::uint8_t xorOf(std::size_t from, std::size_t to) const
+    {
+        return m_xor[to - m_begin] ^ m_xor[from - m_begin];
+    }
     Bytes slice(std::size_t from, std::size_t to) const
     {
         return Bytes(m_in.substr(from, to - from));
@@ -171,7 +177,6 @@ private:
     std::size_t findZeros(std::size_t from, std::size_t n, std::size_t& stop) const;
 
     AddressHeader unitList(std::size_t headerStart, std::size_t pos) const;
-    Transmission transmission(std::size_t& pos);
     void finish(Transmission& t, std::size_t pos) const;
     Frame unknownRun(std::size_t& pos) const;
     Frame brightFrame(std::size_t& pos) const;
@@ -195,7 +200,7 @@ private:
 
     std::string_view m_in;
     std::size_t m_begin;
-    std::vector<std::uint8_t> m_xor; // m_xor[i]: XOR of the first i bytes
+    std::vector<std::uint8_t> m_xor; // m_xor[i]: XOR of the i bytes from m_begin on
     // Per transmission: where its check sums start, and the sign type its header names.
     std::size_t m_streamStart = 0;
     int m_colorSet = 0;
@@ -244,10 +249,14 @@ bool Parser::boundaryAt(std::size_t pos) const
 // A header without prefix is only believed where its check byte holds and a frame follows.
 bool Parser::strictUnitListAt(std::size_t pos) const
 {
-    if (frameStartAt(pos))
+    // Asked at every byte of unknown runs: no header is built to answer it.
+    if (!has(pos, 1) || frameStartAt(pos))
         return false;
-    const AddressHeader h = unitList(pos, pos);
-    return h.complete && h.checkOk && frameStartAt(pos + h.raw.size());
+    std::size_t n = at(pos);
+    if (n == 0 && has(pos, 3) && at(pos + 1) == 0 && at(pos + 2) == 1)
+        n = 256; // as unitList reads it
+    return has(pos, n + 2) && at(pos + 1 + n) == xorOf(pos, pos + 1 + n) &&
+           frameStartAt(pos + n + 2);
 }
 
 bool Parser::startsTransmission(std::size_t pos) const
@@ -316,29 +325,6 @@ AddressHeader Parser::unitList(std::size_t headerStart, std::size_t pos) const
     }
     h.raw = slice(headerStart, end);
     return h;
-}
-
-std::vector<Transmission> Parser::run()
-{
-    std::vector<Transmission> out;
-    std::size_t pos = m_begin;
-    while (pos < size()) {
-        const std::size_t before = pos;
-        Transmission t = transmission(pos);
-        if (pos <= before) { // never expected; keeps the loop finite whatever happens
-            pos = before + 1;
-            t.length = pos - t.offset;
-        }
-        // A line end on its own closes the transmission before it.
-        const bool onlyLineEnd = t.lineEnd && !t.preamble && !t.header && t.frames.empty();
-        if (onlyLineEnd && !out.empty() && !out.back().lineEnd) {
-            out.back().lineEnd = true;
-            out.back().length += t.length;
-            continue;
-        }
-        out.push_back(std::move(t));
-    }
-    return out;
 }
 
 Transmission Parser::transmission(std::size_t& pos)
@@ -1218,21 +1204,110 @@ std::optional<long> dataFileBaud(std::string_view bytes)
     return baud;
 }
 
-std::vector<Transmission> decodeTransmissions(std::string_view bytes)
+struct TransmissionReader::State
+{
+    State(std::string_view bytes, std::size_t from, std::optional<long> b)
+        : parser(bytes, from), pos(parser.begin()), baud(b)
+    {}
+
+    Transmission take()
+    {
+        const std::size_t before = pos;
+        Transmission t = parser.transmission(pos);
+        if (pos <= before) { // never expected; keeps the reading finite whatever happens
+            pos = before + 1;
+            t.length = pos - t.offset;
+        }
+        return t;
+    }
+
+    Parser parser;
+    std::size_t pos;
+    std::optional<long> baud;
+    std::optional<Transmission> pending; // read ahead, to join a line end that follows
+    bool any = false;
+};
+
+TransmissionReader::TransmissionReader(std::string_view bytes)
 {
     const std::optional<long> baud = dataFileBaud(bytes);
-    Parser parser(bytes, baud ? DataFileHeadLength : 0);
-    std::vector<Transmission> out = parser.run();
-    if (baud) {
-        if (out.empty()) {
-            Transmission t;
-            t.offset = DataFileHeadLength;
-            t.problems.push_back("傳送資料檔沒有傳輸內容");
-            out.push_back(std::move(t));
+    m_state = std::make_unique<State>(bytes, baud ? DataFileHeadLength : 0, baud);
+}
+
+TransmissionReader::TransmissionReader(std::string_view bytes, std::size_t from)
+    : m_state(std::make_unique<State>(bytes, from, std::nullopt))
+{}
+
+TransmissionReader::~TransmissionReader() = default;
+
+std::optional<long> TransmissionReader::fileBaud() const
+{
+    return m_state->baud;
+}
+
+std::optional<Transmission> TransmissionReader::next()
+{
+    State& s = *m_state;
+    std::optional<Transmission> t = std::move(s.pending);
+    s.pending.reset();
+    if (!t) {
+        if (s.pos >= s.parser.size()) {
+            if (!s.baud || s.any)
+                return std::nullopt;
+            t.emplace();
+            t->offset = s.pos;
+            t->problems.push_back("傳送資料檔沒有傳輸內容");
+        } else {
+            t = s.take();
         }
-        for (auto& t : out)
-            t.fileBaud = baud;
     }
+    while (s.pos < s.parser.size()) {
+        Transmission u = s.take();
+        // A line end on its own closes the transmission before it.
+        const bool onlyLineEnd = u.lineEnd && !u.preamble && !u.header && u.frames.empty();
+        if (onlyLineEnd && !t->lineEnd) {
+            t->lineEnd = true;
+            t->length += u.length;
+            continue;
+        }
+        s.pending = std::move(u);
+        break;
+    }
+    t->fileBaud = s.baud;
+    s.any = true;
+    return t;
+}
+
+std::vector<Transmission> decodeTransmissions(std::string_view bytes)
+{
+    std::vector<Transmission> out;
+    TransmissionReader reader(bytes);
+    while (auto t = reader.next())
+        out.push_back(std::move(*t));
+    return out;
+}
+
+std::string formatDataFileHead(long baud)
+{
+    return "傳送資料檔：鮑率 " + num(baud) + "\n";
+}
+
+std::string formatTransmission(const Transmission& t, std::size_t number)
+{
+    std::string out = "傳輸 " + num(static_cast<long long>(number)) + "：位移 " +
+                      num(static_cast<long long>(t.offset)) + "，" +
+                      num(static_cast<long long>(t.length)) + " 位元組" +
+                      (t.ok() ? "" : "，有錯誤") + "\n";
+    if (t.preamble)
+        out += "  喚醒前導：30 個 \"0\"\n";
+    if (t.header)
+        listHeader(out, *t.header);
+    for (const auto& f : t.frames)
+        listFrame(out, f);
+    if (t.lineEnd)
+        out += "  結尾 0D 0A\n";
+    for (const auto& p : t.problems)
+        out += "  ！" + p + "\n";
     return out;
 }
 
@@ -1240,24 +1315,10 @@ std::string formatListing(const std::vector<Transmission>& transmissions)
 {
     std::string out;
     if (!transmissions.empty() && transmissions.front().fileBaud)
-        out += "傳送資料檔：鮑率 " + num(*transmissions.front().fileBaud) + "\n";
+        out += formatDataFileHead(*transmissions.front().fileBaud);
     std::size_t n = 0;
-    for (const auto& t : transmissions) {
-        out += "傳輸 " + num(static_cast<long long>(++n)) + "：位移 " +
-               num(static_cast<long long>(t.offset)) + "，" +
-               num(static_cast<long long>(t.length)) + " 位元組" + (t.ok() ? "" : "，有錯誤") +
-               "\n";
-        if (t.preamble)
-            out += "  喚醒前導：30 個 \"0\"\n";
-        if (t.header)
-            listHeader(out, *t.header);
-        for (const auto& f : t.frames)
-            listFrame(out, f);
-        if (t.lineEnd)
-            out += "  結尾 0D 0A\n";
-        for (const auto& p : t.problems)
-            out += "  ！" + p + "\n";
-    }
+    for (const auto& t : transmissions)
+        out += formatTransmission(t, ++n);
     return out;
 }
 

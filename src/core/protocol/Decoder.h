@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -190,12 +191,42 @@ struct Transmission
     bool ok() const;
 };
 
+// The head of a transmission data file: the baud rate in 6 digits, then 54 "0".
+inline constexpr std::size_t DataFileHeadLength = 60;
+
+// Every byte belongs to exactly one transmission, in order, except a transmission data
+// file's head: that is the file's, told by fileBaud and listed on a line of its own.
 std::vector<Transmission> decodeTransmissions(std::string_view bytes);
+
+// The same transmissions one at a time, so a long input is never held decoded whole.
+// The bytes must outlive the reader.
+class TransmissionReader
+{
+public:
+    // From the start; a transmission data file's head is taken as such.
+    explicit TransmissionReader(std::string_view bytes);
+    // From where a transmission starts inside the bytes; no file head is looked for.
+    TransmissionReader(std::string_view bytes, std::size_t from);
+    ~TransmissionReader();
+    TransmissionReader(const TransmissionReader&) = delete;
+    TransmissionReader& operator=(const TransmissionReader&) = delete;
+
+    std::optional<long> fileBaud() const;
+    // Nothing once every byte has been read.
+    std::optional<Transmission> next();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // The baud rate of a transmission data file (6 digits, 54 "0"), nothing for other input.
 std::optional<long> dataFileBaud(std::string_view bytes);
 
 // A readable listing in Traditional Chinese with the bytes in hex.
 std::string formatListing(const std::vector<Transmission>& transmissions);
+// Its parts, for a listing written as it is read.
+std::string formatDataFileHead(long baud);
+std::string formatTransmission(const Transmission& t, std::size_t number);
 
 } // namespace led

@@ -584,6 +584,24 @@ TEST(Decoder, PreambleDataFileAndLineEnds)
 
     EXPECT_FALSE(dataFileBaud("002400" + Bytes(53, '0') + "1"));
     EXPECT_FALSE(dataFileBaud(Bytes(59, '0')));
+
+    // 60 "0" or more in front read as a file head (the encoder writes 000000 for a baud
+    // rate it cannot show); the transmissions start after it (found by fuzzing).
+    const Bytes zeros = Bytes(115, '0') + hx("FF 18 E7 01 00 01 FF 15 EA 00 00 FF 01 FE C6 01 03 "
+                                             "00 00 FF FF 18 E7 01 01 18 E7 FF FF FF 01 FC");
+    EXPECT_EQ(dataFileBaud(zeros), 0);
+    ts = decodeTransmissions(zeros);
+    expectCovered(zeros, ts);
+    ASSERT_FALSE(ts.empty());
+    EXPECT_EQ(ts[0].offset, 60u);
+    EXPECT_TRUE(ts[0].preamble);
+    // A file that holds nothing past its head still shows as one empty transmission.
+    const Bytes head = "009600" + Bytes(54, '0');
+    ts = decodeTransmissions(head);
+    expectCovered(head, ts);
+    ASSERT_EQ(ts.size(), 1u);
+    EXPECT_EQ(ts[0].offset, 60u);
+    EXPECT_FALSE(ts[0].ok());
 }
 
 TEST(Decoder, UnknownAndMissingBytes)
