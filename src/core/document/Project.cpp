@@ -51,6 +51,44 @@ Project::Project(fs::path home) : m_home(std::move(home))
     setfilename(unnamedCfgPath());
 }
 
+Project::~Project()
+{
+    attachRows(nullptr);
+}
+
+ProjectRows::~ProjectRows()
+{
+    if (m_project)
+        m_project->attachRows(nullptr);
+}
+
+void Project::attachRows(ProjectRows* rows)
+{
+    if (rows == m_rows)
+        return;
+    if (m_rows)
+        m_rows->m_project = nullptr;
+    m_rows = nullptr;
+    if (rows) {
+        if (rows->m_project)
+            rows->m_project->attachRows(nullptr);
+        rows->m_project = this;
+        m_rows = rows;
+    }
+}
+
+void Project::commitRows()
+{
+    if (m_rows)
+        m_rows->commitRows();
+}
+
+void Project::reloadRows()
+{
+    if (m_rows)
+        m_rows->reloadRows();
+}
+
 fs::path Project::unnamedCfgPath() const
 {
     return dataFolder() / (std::string(texts::UnnamedProject) + ".CFG");
@@ -154,8 +192,7 @@ MsgReadResult Project::readMsg()
         result.ok = false;
         result.error = withReason(texts::ReadMsgFailed, result.error);
     }
-    if (reloadRows)
-        reloadRows();
+    reloadRows();
     if (result.extensionDamaged) {
         // Saving now would make the stand-ins permanent; the operator decides.
         m_document.setSaved(false);
@@ -166,8 +203,7 @@ MsgReadResult Project::readMsg()
 
 FileResult Project::SaveMsg()
 {
-    if (commitRows)
-        commitRows();
+    commitRows();
     if (isUnnamed())
         return {};
     const FileResult r = writeTracked(m_settings.msgPath, writeMsgImage(m_document));

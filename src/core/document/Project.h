@@ -5,11 +5,11 @@
 #include "core/document/GlyphTable.h"
 #include "core/document/InsertBook.h"
 #include "core/document/MsgFile.h"
+#include "core/document/ProjectRows.h"
 #include "core/document/Settings.h"
 #include "core/document/WeeklySchedule.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +58,10 @@ class Project
 public:
     // home is the program folder, the parent of DATA/.
     explicit Project(std::filesystem::path home);
+    // The attached rows point back here.
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+    ~Project();
 
     const std::filesystem::path& home() const { return m_home; }
     std::filesystem::path dataFolder() const { return m_home / "DATA"; }
@@ -82,10 +86,11 @@ public:
     const std::string& unitPanel() const { return m_unitPanel; } // status panel 6
     const std::filesystem::path& lastFile() const { return m_lastFile; }
 
-    // The editor stores its visible rows before the document is written, and reloads
-    // them (without storing) after the document was replaced.
-    std::function<void()> commitRows;
-    std::function<void()> reloadRows;
+    // The editor's rows: stored before the document is written, reloaded (without storing)
+    // after it was replaced. Attaching replaces the rows attached before; nullptr detaches.
+    void attachRows(ProjectRows* rows);
+    void detachRows() { attachRows(nullptr); }
+    ProjectRows* attachedRows() const { return m_rows; }
 
     void setfilename(const std::filesystem::path& cfgPath);
     FileResult readINI();
@@ -123,6 +128,8 @@ private:
     FileResult writeSide(const Model& model, const std::filesystem::path& path);
     FileResult writeTracked(const std::filesystem::path& path, std::string_view bytes);
     FlowResult writeAll(bool withGra);
+    void commitRows();
+    void reloadRows();
 
     std::filesystem::path m_home;
     TSystemparameter m_settings;
@@ -135,6 +142,7 @@ private:
     std::vector<std::filesystem::path> m_written; // files written by the running flow
     InsertBook m_inserts;
     WeeklySchedule m_schedule;
+    ProjectRows* m_rows = nullptr;
 };
 
 } // namespace led

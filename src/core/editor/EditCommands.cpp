@@ -68,16 +68,19 @@ EditResult EditCommands::removeSelection(bool copy)
 
 EditResult EditCommands::EditCut()
 {
+    const ScreenGrid::Batch batch(m_grid);
     return removeSelection(true);
 }
 
 EditResult EditCommands::EditDelete()
 {
+    const ScreenGrid::Batch batch(m_grid);
     return removeSelection(false);
 }
 
 EditResult EditCommands::EditPaste()
 {
+    const ScreenGrid::Batch batch(m_grid);
     const int r = m_pasteIntoTarget ? m_grid.targetRow() : m_grid.focusedTextRow();
     m_pasteIntoTarget = false;
     if (r == 0 || !m_grid.rowShown(r))
@@ -100,6 +103,7 @@ EditResult EditCommands::EditPaste()
 
 EditResult EditCommands::lCutpate(int mode)
 {
+    const ScreenGrid::Batch batch(m_grid);
     RowEditModel* field = focusedField();
     if (!field || !field->hasSelection())
         return {};
@@ -115,6 +119,7 @@ EditResult EditCommands::lCutpate(int mode)
 
 EditResult EditCommands::lCutpatecolor()
 {
+    const ScreenGrid::Batch batch(m_grid);
     RowEditModel* field = focusedField();
     if (!field || !field->hasSelection())
         return {};
@@ -154,6 +159,7 @@ EditResult EditCommands::lCutpatecolor()
 
 EditResult EditCommands::EditInsertLine()
 {
+    const ScreenGrid::Batch batch(m_grid);
     const int r = m_grid.focusedRow();
     if (r == 0)
         return {};
@@ -180,6 +186,7 @@ EditResult EditCommands::EditDeleteLine(const EditQuestion& ask)
         return {};
     if (!ask || !ask(texts::ConfirmDeleteLine, texts::ConfirmCaption))
         return {};
+    const ScreenGrid::Batch batch(m_grid);
     m_grid.commitRows();
     Document& doc = m_grid.document();
     const int n = m_grid.slotOf(r);
@@ -220,11 +227,13 @@ void EditCommands::colourClick(int first, int tag, const char* caption)
 
 void EditCommands::foreClick(int tag)
 {
+    const ScreenGrid::Batch batch(m_grid);
     colourClick(ForeBlack, tag, texts::ForeCaption);
 }
 
 void EditCommands::backClick(int tag)
 {
+    const ScreenGrid::Batch batch(m_grid);
     colourClick(BackBlack, tag, texts::BackCaption);
 }
 
@@ -241,6 +250,7 @@ void EditCommands::returnToLastRow()
 
 void EditCommands::chbWIdeClick(bool checked)
 {
+    const ScreenGrid::Batch batch(m_grid);
     m_grid.state().wideBox = checked;
     m_grid.state().syncWide();
     returnToLastRow();
@@ -248,6 +258,7 @@ void EditCommands::chbWIdeClick(bool checked)
 
 void EditCommands::CheckBox1Click(bool checked)
 {
+    const ScreenGrid::Batch batch(m_grid);
     if (m_grid.settings().colorSet == 1)
         return;
     EditorState& state = m_grid.state();
@@ -258,6 +269,7 @@ void EditCommands::CheckBox1Click(bool checked)
 
 EditResult EditCommands::StringGrid1DblClick(int column)
 {
+    const ScreenGrid::Batch batch(m_grid);
     const auto& symbols = paletteSymbols();
     if (column < 0 || column >= static_cast<int>(symbols.size()))
         return {};
@@ -270,6 +282,7 @@ EditResult EditCommands::StringGrid1DblClick(int column)
 
 EditResult EditCommands::dgUserFontDblClick(int page, int column)
 {
+    const ScreenGrid::Batch batch(m_grid);
     const int n = paletteGlyph(page, column);
     if (n < 0)
         return {};

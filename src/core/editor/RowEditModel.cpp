@@ -75,6 +75,28 @@ std::size_t RowEditModel::settle(std::size_t pos, bool forward) const
     return pos;
 }
 
+void RowEditModel::beginChange()
+{
+    if (m_changeDepth++ == 0)
+        m_before = shown();
+}
+
+unsigned RowEditModel::endChange()
+{
+    if (m_changeDepth == 0 || --m_changeDepth > 0)
+        return 0;
+    unsigned what = 0;
+    if (m_field != m_before.text)
+        what |= RowChange::Text;
+    if (m_buffer.attr != m_before.attr)
+        what |= RowChange::Attributes;
+    if (m_anchor != m_before.anchor || m_active != m_before.active || m_focused != m_before.focused)
+        what |= RowChange::Caret;
+    if (what != 0)
+        m_observers.notify({m_row, what});
+    return what;
+}
+
 void RowEditModel::moveActive(std::size_t pos, bool extend)
 {
     m_active = pos;
@@ -84,6 +106,7 @@ void RowEditModel::moveActive(std::size_t pos, bool extend)
 
 void RowEditModel::load(const TContect& pair)
 {
+    const ChangeScope change(*this);
     m_buffer.text = pair.text;
     m_buffer.attr = fitAttributes(pair.text, pair.attr);
     m_field = pair.text;
@@ -93,6 +116,7 @@ void RowEditModel::load(const TContect& pair)
 
 void RowEditModel::setContent(const Bytes& text, const Bytes& attr, std::size_t caret)
 {
+    const ChangeScope change(*this);
     m_buffer.text = text;
     m_buffer.attr = fitAttributes(text, attr);
     m_field = text;
@@ -103,11 +127,13 @@ void RowEditModel::setContent(const Bytes& text, const Bytes& attr, std::size_t 
 
 void RowEditModel::setCaret(std::size_t pos)
 {
+    const ChangeScope change(*this);
     m_anchor = m_active = settle(pos, true);
 }
 
 void RowEditModel::setSelection(std::size_t anchor, std::size_t active)
 {
+    const ChangeScope change(*this);
     const bool forward = active >= anchor;
     m_anchor = settle(anchor, !forward);
     m_active = settle(active, forward);
@@ -115,15 +141,16 @@ void RowEditModel::setSelection(std::size_t anchor, std::size_t active)
 
 void RowEditModel::enter()
 {
+    const ChangeScope change(*this);
     m_focused = true;
     m_anchor = m_active = 0;
 }
 
 void RowEditModel::exit()
 {
+    const ChangeScope change(*this);
     m_focused = false;
     m_anchor = m_active = selStart();
-    redraw();
 }
 
 void RowEditModel::eraseField(std::size_t pos, std::size_t count)
@@ -144,6 +171,7 @@ void RowEditModel::removeFromRow(std::size_t pos, std::size_t count)
 
 void RowEditModel::keyDown(EditKey key, bool shift)
 {
+    const ChangeScope change(*this);
     m_state.syncWide();
     m_state.setButtonStatus(false);
     const std::size_t start = selStart();
@@ -232,7 +260,6 @@ void RowEditModel::keyDown(EditKey key, bool shift)
     m_active = settle(m_active, forward);
     m_anchor = settle(m_anchor, !forward);
     m_recordedCaret = selStart();
-    redraw();
 }
 
 bool RowEditModel::overwriteSpan(bool doubleByte, std::size_t& count) const
@@ -278,6 +305,7 @@ TypeResult RowEditModel::refuse(bool doubleByte)
 
 TypeResult RowEditModel::keyPress(std::string_view character)
 {
+    const ChangeScope change(*this);
     if (character.empty() || character.size() > 2)
         return TypeResult::Ignored;
     if (m_state.swallow) {
@@ -313,6 +341,7 @@ TypeResult RowEditModel::keyPress(std::string_view character)
 
 void RowEditModel::mousePress(std::size_t pos)
 {
+    const ChangeScope change(*this);
     m_state.setButtonStatus(false);
     m_pressPos = pos;
     m_anchor = m_active = settle(pos, true);
@@ -320,6 +349,7 @@ void RowEditModel::mousePress(std::size_t pos)
 
 void RowEditModel::mouseRelease(std::size_t pos)
 {
+    const ChangeScope change(*this);
     // Released where it was pressed: a click, however the press position was settled.
     m_active = pos == m_pressPos ? m_anchor : settle(pos, pos > m_pressPos);
     if (!m_field.empty()) {
@@ -339,7 +369,6 @@ void RowEditModel::mouseRelease(std::size_t pos)
             m_active = forward ? end : start;
         }
     }
-    redraw();
 }
 
 void RowEditModel::insertAttributes(std::size_t at, std::string_view chunk)
@@ -383,6 +412,7 @@ void RowEditModel::removeAttributes(std::size_t removed)
 
 void RowEditModel::Edit1Change()
 {
+    const ChangeScope change(*this);
     const Bytes& before = m_buffer.text;
     if (before.size() < m_field.size()) {
         const std::size_t added = m_field.size() - before.size();
@@ -404,7 +434,6 @@ void RowEditModel::Edit1Change()
         removeAttributes(before.size() - m_field.size());
     }
     m_buffer.attr = fitAttributes(m_field, m_buffer.attr);
-    redraw();
     m_buffer.text = m_field;
 }
 

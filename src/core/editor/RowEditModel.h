@@ -2,10 +2,12 @@
 
 #include "core/document/Document.h"
 #include "core/editor/EditorState.h"
+#include "core/editor/RowChange.h"
 #include "core/text/Big5.h"
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace led {
 
@@ -37,10 +39,26 @@ enum class TypeResult
 // One grid row's text field together with its row buffer: the field's Big5 text, caret,
 // selection and length limit as the platform's one-line edit field keeps them, and the
 // buffer text and attribute string that the change handling keeps in step with it.
+// Each operation tells the observers once what it changed, and nothing when it changed
+// nothing the field shows.
 class RowEditModel
 {
 public:
-    explicit RowEditModel(EditorState& state) : m_state(state) {}
+    // row: the grid row this field is, reported with each change; 0 outside a grid.
+    explicit RowEditModel(EditorState& state, int row = 0) : m_state(state), m_row(row) {}
+    RowEditModel(const RowEditModel&) = delete;
+    RowEditModel& operator=(const RowEditModel&) = delete;
+
+    int rowNumber() const { return m_row; }
+    ObserverList<RowChange>::Id subscribe(ObserverList<RowChange>::Callback callback)
+    {
+        return m_observers.add(std::move(callback));
+    }
+    void unsubscribe(ObserverList<RowChange>::Id id) { m_observers.remove(id); }
+    // Makes the operations up to the matching endChange one change; pairs nest. The
+    // outermost endChange notifies and returns what changed (RowChange flags).
+    void beginChange();
+    unsigned endChange();
 
     const Bytes& text() const { return m_field; }
     const Bytes& bufferText() const { return m_buffer.text; }
@@ -61,7 +79,6 @@ public:
     std::size_t maxLength() const { return m_maxLength; }
     void setMaxLength(std::size_t length) { m_maxLength = length; }
     bool focused() const { return m_focused; }
-    int redrawCount() const { return m_redraws; }
 
     // Loading a screen: the row buffer first, then the field, then the change handling once.
     void load(const TContect& pair);
@@ -77,7 +94,6 @@ public:
     TypeResult keyPress(std::string_view character);
     void mousePress(std::size_t pos);
     void mouseRelease(std::size_t pos);
-    void redraw() { ++m_redraws; }
 
     // Brings the attribute string in step with the field after the field changed.
     void Edit1Change();
@@ -88,6 +104,23 @@ public:
     std::size_t spanAt(std::size_t pos) const;
 
 private:
+    // What a view shows of the field, to compare before and after an operation.
+    struct Shown
+    {
+        Bytes text, attr;
+        std::size_t anchor = 0, active = 0;
+        bool focused = false;
+    };
+    struct ChangeScope
+    {
+        explicit ChangeScope(RowEditModel& m) : model(m) { model.beginChange(); }
+        ~ChangeScope() { model.endChange(); }
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+        RowEditModel& model;
+    };
+
+    Shown shown() const { return {m_field, m_buffer.attr, m_anchor, m_active, m_focused}; }
     std::size_t previousBoundary(std::size_t pos) const;
     std::size_t nextBoundary(std::size_t pos) const;
     // Moves pos off the middle of a pair and from between the copies of a wide character.
@@ -109,7 +142,10 @@ private:
     std::size_t m_pressPos = 0;
     std::size_t m_maxLength = 20;
     bool m_focused = false;
-    int m_redraws = 0;
+    int m_row = 0;
+    int m_changeDepth = 0;
+    Shown m_before;
+    ObserverList<RowChange> m_observers;
 };
 
 } // namespace led

@@ -49,11 +49,55 @@ ScreenGrid::ScreenGrid(Document& document, TSystemparameter& settings, EditorSta
     : m_document(document), m_settings(settings), m_state(state)
 {
     m_state.document = &m_document;
-    for (auto& row : m_rows) {
-        row = std::make_unique<RowEditModel>(m_state);
+    for (int r = 1; r <= RowCount; ++r) {
+        auto& row = m_rows[r - 1];
+        row = std::make_unique<RowEditModel>(m_state, r);
         row->setMaxLength(maxLength());
+        // Inside a grid operation the operation reports the row once it ends.
+        row->subscribe([this](const RowChange& change) {
+            if (m_changeDepth == 0)
+                m_observers.notify(Changes{change});
+        });
     }
     m_splitItems = splitList(m_settings.signWidth);
+}
+
+ScreenGrid::~ScreenGrid() = default;
+
+void ScreenGrid::beginChange()
+{
+    if (m_changeDepth++ > 0)
+        return;
+    m_before = {m_viewTop, m_controls, m_focusRow, m_textFocused, m_targetRow};
+    for (auto& row : m_rows)
+        row->beginChange();
+}
+
+void ScreenGrid::endChange()
+{
+    if (m_changeDepth == 0 || --m_changeDepth > 0)
+        return;
+    // The rows close while the grid still counts as changing, so they are not passed on
+    // one by one.
+    ++m_changeDepth;
+    Changes changes;
+    for (int r = 1; r <= RowCount; ++r) {
+        unsigned what = row(r).endChange();
+        if (m_controls[r - 1] != m_before.controls[r - 1])
+            what |= RowChange::Controls;
+        if (m_viewTop != m_before.viewTop)
+            what |= RowChange::ViewTop;
+        const bool hadFocus = m_before.focusRow == r;
+        const bool hasFocus = m_focusRow == r;
+        if (hadFocus != hasFocus || (hasFocus && m_textFocused != m_before.textFocused) ||
+            (m_before.targetRow == r) != (m_targetRow == r))
+            what |= RowChange::Caret;
+        if (what != 0)
+            changes.push_back({r, what});
+    }
+    --m_changeDepth;
+    if (!changes.empty())
+        m_observers.notify(changes);
 }
 
 std::size_t ScreenGrid::maxLength() const
@@ -63,12 +107,14 @@ std::size_t ScreenGrid::maxLength() const
 
 void ScreenGrid::setDisplay(int r, bool on)
 {
+    const Batch batch(*this);
     m_controls.at(r - 1).display = on;
     m_state.markUnsaved();
 }
 
 void ScreenGrid::setCombo(int r, RowCombo combo, const Bytes& value)
 {
+    const Batch batch(*this);
     RowControls& c = m_controls.at(r - 1);
     switch (combo) {
     case RowCombo::Speed:
@@ -126,6 +172,7 @@ void ScreenGrid::loadRow(int r, int slot)
 
 void ScreenGrid::scrollbarMsgChange()
 {
+    const Batch batch(*this);
     m_message.clear();
     if (m_storedTop >= 0) {
         // Rows past screen 254 are never shown or edited: writing them back through the
@@ -151,18 +198,25 @@ void ScreenGrid::scrollbarMsgChange()
 
 void ScreenGrid::reloadRows()
 {
+    const Batch batch(*this);
     m_storedTop = -1;
     scrollbarMsgChange();
 }
 
 void ScreenGrid::attachTo(Project& project)
 {
-    project.commitRows = [this] { commitRows(); };
-    project.reloadRows = [this] { reloadRows(); };
+    project.attachRows(this);
+}
+
+void ScreenGrid::detachFromProject()
+{
+    if (Project* project = attachedProject())
+        project->detachRows();
 }
 
 void ScreenGrid::setPosition(int top)
 {
+    const Batch batch(*this);
     top = std::clamp(top, 0, MaxViewTop);
     if (top == m_viewTop)
         return;
@@ -172,6 +226,7 @@ void ScreenGrid::setPosition(int top)
 
 void ScreenGrid::moveView(int top)
 {
+    const Batch batch(*this);
     commitRows();
     setPosition(top);
 }
@@ -186,6 +241,7 @@ std::vector<Bytes> ScreenGrid::splitList(int signWidth)
 
 void ScreenGrid::FormShow()
 {
+    const Batch batch(*this);
     for (auto& row : m_rows)
         row->setMaxLength(maxLength());
     m_splitItems = splitList(m_settings.signWidth);
@@ -197,6 +253,7 @@ void ScreenGrid::FormShow()
 
 bool ScreenGrid::FormActivate()
 {
+    const Batch batch(*this);
     const bool first = !m_activated;
     m_activated = true;
     m_splitItems = splitList(m_settings.signWidth);
@@ -222,6 +279,7 @@ void ScreenGrid::leaveText()
 
 void ScreenGrid::focusText(int r)
 {
+    const Batch batch(*this);
     if (r < 1 || r > RowCount || !rowShown(r))
         return;
     if (m_textFocused && m_focusRow == r)
@@ -234,6 +292,7 @@ void ScreenGrid::focusText(int r)
 
 void ScreenGrid::focusControl(int r)
 {
+    const Batch batch(*this);
     if (r < 1 || r > RowCount || !rowShown(r))
         return;
     leaveText();
@@ -242,12 +301,14 @@ void ScreenGrid::focusControl(int r)
 
 void ScreenGrid::focusNone()
 {
+    const Batch batch(*this);
     leaveText();
     m_focusRow = 0;
 }
 
 void ScreenGrid::keyDown(EditKey key, KeyModifiers mods)
 {
+    const Batch batch(*this);
     if (key == EditKey::Insert) {
         m_state.toggleInsertMode();
         return;
@@ -292,6 +353,7 @@ void ScreenGrid::keyDown(EditKey key, KeyModifiers mods)
 
 std::size_t ScreenGrid::typeText(std::string_view utf8)
 {
+    const Batch batch(*this);
     const int r = focusedTextRow();
     if (r == 0)
         return 0;
@@ -308,7 +370,6 @@ std::size_t ScreenGrid::typeText(std::string_view utf8)
         if (field.keyPress(*character) == TypeResult::Inserted)
             ++inserted;
     }
-    field.redraw();
     moveOnWhenFull(r, EditKey::Other);
     return inserted;
 }
@@ -326,6 +387,7 @@ void ScreenGrid::moveOnWhenFull(int r, EditKey key)
 
 void ScreenGrid::mousePress(int r, std::size_t pos)
 {
+    const Batch batch(*this);
     focusText(r);
     if (focusedTextRow() == r)
         row(r).mousePress(pos);
@@ -333,16 +395,17 @@ void ScreenGrid::mousePress(int r, std::size_t pos)
 
 void ScreenGrid::mouseRelease(int r, std::size_t pos)
 {
+    const Batch batch(*this);
     if (focusedTextRow() == r)
         row(r).mouseRelease(pos);
 }
 
 void ScreenGrid::click(int r)
 {
+    const Batch batch(*this);
     if (r < 1 || r > RowCount)
         return;
     m_targetRow = r;
-    row(r).redraw();
 }
 
 } // namespace led

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/document/ProjectRows.h"
 #include "core/document/Settings.h"
 #include "core/editor/EditorState.h"
+#include "core/editor/RowChange.h"
 #include "core/editor/RowEditModel.h"
 
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace led {
@@ -22,6 +25,8 @@ struct RowControls
     bool display = false;
     Bytes speed, stay, front, split, rear;
     bool visible = true;
+
+    bool operator==(const RowControls&) const = default;
 };
 
 enum class RowCombo
@@ -41,13 +46,38 @@ struct KeyModifiers
 
 // Eight rows over the document: which screens they show, writing them back and loading
 // them, the keys that move between rows and screens, and where the focus is.
-class ScreenGrid
+// Each operation tells the observers once which rows changed and how, in row order; a
+// change made on a row's field directly is passed on the same way.
+class ScreenGrid : public ProjectRows
 {
 public:
     static constexpr int RowCount = 8;
     static constexpr int MaxViewTop = 248;
+    using Changes = std::vector<RowChange>;
 
     ScreenGrid(Document& document, TSystemparameter& settings, EditorState& state);
+    ~ScreenGrid() override;
+
+    ObserverList<Changes>::Id subscribe(ObserverList<Changes>::Callback callback)
+    {
+        return m_observers.add(std::move(callback));
+    }
+    void unsubscribe(ObserverList<Changes>::Id id) { m_observers.remove(id); }
+    // Makes the operations up to the matching endChange one change; pairs nest.
+    void beginChange();
+    void endChange();
+    // beginChange and endChange over a scope.
+    class Batch
+    {
+    public:
+        explicit Batch(ScreenGrid& grid) : m_grid(grid) { m_grid.beginChange(); }
+        ~Batch() { m_grid.endChange(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ScreenGrid& m_grid;
+    };
 
     Document& document() { return m_document; }
     TSystemparameter& settings() { return m_settings; }
@@ -69,9 +99,11 @@ public:
     // The scroll bar: clamps, and a new position changes the view.
     void setPosition(int top);
     void scrollbarMsgChange();
-    void commitRows() { scrollbarMsgChange(); }
-    void reloadRows();
+    void commitRows() override { scrollbarMsgChange(); }
+    void reloadRows() override;
+    // The project stores and reloads these rows in its file flows until detached.
     void attachTo(Project& project);
+    void detachFromProject();
     // A conversion message from the last write-back (UTF-8), empty when none.
     const std::string& message() const { return m_message; }
 
@@ -100,6 +132,16 @@ public:
     void click(int r);
 
 private:
+    // What the rows show besides their fields, to compare before and after an operation.
+    struct Shown
+    {
+        int viewTop = 0;
+        std::array<RowControls, RowCount> controls;
+        int focusRow = 0;
+        bool textFocused = false;
+        int targetRow = 0;
+    };
+
     void writeRow(int r, int slot);
     void loadRow(int r, int slot);
     void leaveText();
@@ -121,6 +163,9 @@ private:
     std::size_t m_lastEditedCaret = 0;
     bool m_activated = false;
     std::string m_message;
+    int m_changeDepth = 0;
+    Shown m_before;
+    ObserverList<Changes> m_observers;
 };
 
 } // namespace led

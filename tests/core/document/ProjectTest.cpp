@@ -9,6 +9,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Stands in for the editor's rows, counting the calls.
+struct CountingRows : ProjectRows
+{
+    void commitRows() override { ++committed; }
+    void reloadRows() override { ++reloaded; }
+    int committed = 0;
+    int reloaded = 0;
+};
+
 class ProjectTest : public ::testing::Test
 {
 protected:
@@ -59,8 +68,8 @@ TEST_F(ProjectTest, SavingTheUnnamedProjectUnderANameWritesTheWholeSet)
 {
     Project p(dir.path());
     p.startUp();
-    int committed = 0;
-    p.commitRows = [&] { ++committed; };
+    CountingRows rows;
+    p.attachRows(&rows);
     p.document().content(1) = {"hi", "AA"};
     p.document().setSaved(false);
 
@@ -69,7 +78,7 @@ TEST_F(ProjectTest, SavingTheUnnamedProjectUnderANameWritesTheWholeSet)
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "存檔成功！");
     EXPECT_EQ(r.target, MessageTarget::StatusPanel);
-    EXPECT_EQ(committed, 1);
+    EXPECT_EQ(rows.committed, 1);
     for (const char* f : {"abc.CFG", "abc.MSG", "abc.SCH", "abc.INT", "abc.GRA", "BAKART.INI"})
         EXPECT_TRUE(exists(f)) << f;
     EXPECT_EQ(read("abc.GRA").size(), 60800u);
@@ -240,13 +249,13 @@ TEST_F(ProjectTest, OpenReadsTheSetWithItsSideFiles)
     Project q(dir.path());
     q.startUp();
     q.newProject();
-    int reloaded = 0;
-    q.reloadRows = [&] { ++reloaded; };
+    CountingRows rows;
+    q.attachRows(&rows);
     EXPECT_TRUE(q.open(std::nullopt).ok); // cancelled: nothing happens
     EXPECT_TRUE(q.isUnnamed());
     const auto r = q.open(data("abc.CFG"));
     EXPECT_TRUE(r.ok) << r.message;
-    EXPECT_GE(reloaded, 1);
+    EXPECT_GE(rows.reloaded, 1);
     EXPECT_EQ(q.settings().port, 4);
     EXPECT_EQ(q.unitPanel(), "傳送台數: 7 ");
     EXPECT_EQ(q.document().content(3).attr, "\x05\x05");
@@ -348,6 +357,28 @@ TEST_F(ProjectTest, BakartIniKeepsOtherSectionsAndStoresBig5)
     next.setfilename(data("inj\n[PORTS]\nCOM3=x.CFG"));
     EXPECT_FALSE(next.saveINI());
     EXPECT_EQ(read("BAKART.INI"), ini);
+}
+
+TEST_F(ProjectTest, RowsAndProjectLetGoOfEachOtherWhicheverEndsFirst)
+{
+    CountingRows rows;
+    {
+        Project p(dir.path());
+        Project q(dir.path());
+        p.attachRows(&rows);
+        q.attachRows(&rows); // one project at a time
+        EXPECT_EQ(p.attachedRows(), nullptr);
+        EXPECT_EQ(q.attachedRows(), &rows);
+        EXPECT_EQ(rows.attachedProject(), &q);
+    }
+    EXPECT_EQ(rows.attachedProject(), nullptr);
+
+    Project p(dir.path());
+    {
+        CountingRows gone;
+        p.attachRows(&gone);
+    }
+    EXPECT_EQ(p.attachedRows(), nullptr);
 }
 
 } // namespace

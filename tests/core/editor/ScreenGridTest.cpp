@@ -2,6 +2,7 @@
 
 #include "core/document/CodeTables.h"
 #include "core/document/Project.h"
+#include "support/TempDir.h"
 
 namespace led {
 namespace {
@@ -184,21 +185,38 @@ TEST_F(Grid, InsertKeyTogglesTheMode)
     EXPECT_STREQ(state.modeText(), "覆蓋");
 }
 
-TEST(GridProject, ServesAsTheProjectsCommitAndReload)
+TEST(GridProject, SaveStoresAndOpenReloadsTheAttachedGridOnly)
 {
-    Project project("/nonexistent-ledcaption-home");
+    test::TempDir dir;
+    Project project(dir.path());
+    project.startUp();
+    const auto cfg = project.dataFolder() / "abc.CFG";
     EditorState state;
-    ScreenGrid grid(project.document(), project.settings(), state);
-    grid.attachTo(project);
-    grid.FormShow();
-    grid.focusText(2);
-    grid.typeText("ok");
-    project.commitRows();
-    EXPECT_EQ(project.document().pairs()[1].text, "ok");
-    project.document().pairs()[1].text = "new";
-    project.document().pairs()[1].attr = "AAA";
-    project.reloadRows();
-    EXPECT_EQ(grid.row(2).text(), "new");
+    {
+        ScreenGrid grid(project.document(), project.settings(), state);
+        grid.attachTo(project);
+        grid.FormShow();
+        grid.focusText(2);
+        grid.typeText("ok");
+        ASSERT_TRUE(project.save(cfg).ok);
+        EXPECT_EQ(project.document().pairs()[1].text, "ok");
+        grid.typeText("!");
+        ASSERT_TRUE(project.open(cfg).ok);
+        EXPECT_EQ(grid.row(2).text(), "ok");
+
+        grid.detachFromProject();
+        EXPECT_EQ(project.attachedRows(), nullptr);
+        grid.focusText(2);
+        grid.typeText("?");
+        ASSERT_TRUE(project.save().ok);
+        EXPECT_EQ(project.document().pairs()[1].text, "ok");
+        ASSERT_TRUE(project.open(cfg).ok);
+        EXPECT_EQ(grid.row(2).text(), "?ok");
+        grid.attachTo(project);
+    }
+    // The grid went first: the project calls nothing.
+    EXPECT_EQ(project.attachedRows(), nullptr);
+    EXPECT_TRUE(project.save().ok);
 }
 
 } // namespace
