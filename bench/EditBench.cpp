@@ -1,4 +1,5 @@
-// Typing one character into a row of a sign 40 characters wide and redrawing that row.
+// Typing one character into a row of a sign 40 characters wide and redrawing that row when
+// the grid says it changed, as the window does.
 
 #include "core/document/GlyphTable.h"
 #include "core/editor/EditorState.h"
@@ -27,16 +28,21 @@ void TypeAndRedraw(benchmark::State& state)
     const bool wide = state.range(0) != 0;
     editor.wideBox = wide;
 
+    auto& row = grid.row(1);
+    grid.subscribe([&](const ScreenGrid::Changes& changes) {
+        for (const RowChange& c : changes)
+            if (c.row == 1)
+                Redraw(image, {row.text(), row.attributes(), row.selStart(), row.selLength(), true},
+                       maxLength, glyphs);
+    });
+
     for (auto _ : state) {
-        auto& row = grid.row(1);
         if (row.text().size() + 4 > static_cast<std::size_t>(maxLength)) {
             state.PauseTiming();
             row.setContent({}, {}, 0);
             state.ResumeTiming();
         }
         grid.typeText("中");
-        Redraw(image, {row.text(), row.attributes(), row.selStart(), row.selLength(), true},
-               maxLength, glyphs);
         benchmark::DoNotOptimize(image);
     }
 }
