@@ -29,7 +29,7 @@ constexpr unsigned Controls = RowChange::Controls;
 constexpr unsigned ViewTop = RowChange::ViewTop;
 constexpr unsigned Edited = Text | Attributes | Caret;
 
-// Row r shows text in red, focused with the caret at its end.
+// Row r shows text as typed in the default colours, focused with the caret at its end.
 Op editing(int r, const Bytes& text)
 {
     return [r, text](ScreenGrid& g, EditCommands&) {
