@@ -28,7 +28,11 @@ const LocalSeconds HostNow = local_days{2024y / March / 7} + 14h + 0min;
 // A colour sign of width 10, unit 0, and the project that sends to it.
 struct SignFixture : ::testing::Test
 {
-    SignFixture() { s.colorSet = 2; }
+    SignFixture()
+    {
+        s.colorSet = 2;
+        normalizeUnitList(s); // as the flows do before they send: unit 0
+    }
 
     void setScreen(int n, std::string_view utf8, std::uint8_t attribute = 0x41)
     {

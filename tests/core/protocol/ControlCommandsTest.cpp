@@ -84,7 +84,7 @@ TEST_F(ControlCommands, Transmissions)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.bytes, MonoUnit0 + c.frame) << c.name;
-    EXPECT_EQ(s.machine[0], 1);
+    EXPECT_EQ(s.machine[0], 0); // the fallback is the flow's step, not the builder's
 }
 
 TEST_F(ControlCommands, HeaderFollowsSelectionAndColourSet)
