@@ -9,6 +9,7 @@
 #include "core/protocol/InsertFrames.h"
 #include "core/protocol/Schedule.h"
 #include "core/text/Cp950.h"
+#include "qtsupport/LocalNow.h"
 
 #include <charconv>
 
@@ -67,15 +68,14 @@ std::optional<std::vector<Bytes>> buildCommand(const Args& args, Project& projec
     if (name == "timer-off")
         return Result({timerOffTransmission(addressed())});
     if (name == "time") {
-        CivilTime t = localNow();
+        LocalDateTime t = localNow();
         if (const auto at = args.value("at")) {
-            const auto parsed = parseCivilTime(*at);
+            const auto parsed = LocalDateTime::parse(*at);
             if (!parsed)
                 return fail("時間格式應為 YYYY-MM-DDTHH:MM:SS: " + *at);
             t = *parsed;
         }
-        const ClockReading reading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.weekday};
-        return Result({setTimeTransmission(addressed(), reading)});
+        return Result({setTimeTransmission(addressed(), t)});
     }
     if (name == "unit") {
         const auto n = argument(1) ? number(*argument(1), 0, 255) : std::nullopt;

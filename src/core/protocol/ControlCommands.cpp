@@ -34,7 +34,7 @@ Bytes transmission(const TSystemparameter& s, std::uint8_t code, std::string_vie
 
 } // namespace
 
-Bytes clockData(const ClockReading& t)
+Bytes clockData(const LocalDateTime& t)
 {
     const int year = wrapped(t.year, 10000);
     Bytes out;
@@ -50,7 +50,7 @@ Bytes clockData(const ClockReading& t)
     return out;
 }
 
-std::string clockLabel(const ClockReading& t)
+std::string clockLabel(const LocalDateTime& t)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d-%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
@@ -58,7 +58,7 @@ std::string clockLabel(const ClockReading& t)
     return buf;
 }
 
-Bytes setTimeTransmission(const TSystemparameter& s, const ClockReading& t)
+Bytes setTimeTransmission(const TSystemparameter& s, const LocalDateTime& t)
 {
     Bytes payload = clockData(t);
     payload += static_cast<char>(xorSum(payload));

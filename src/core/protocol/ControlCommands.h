@@ -2,6 +2,7 @@
 
 #include "core/document/Settings.h"
 #include "core/text/Big5.h"
+#include "core/time/LocalDateTime.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,31 +29,21 @@ inline constexpr const char* TimerClosed = "已經關閉定時器,請重新傳�
 inline constexpr const char* SignConfigWarning = "更動此設定將會清除所有的編輯資料！";
 } // namespace texts
 
-// One reading of the computer's clock. Every field of the set-time command comes from the
-// same reading, so a command sent at midnight cannot mix two days.
-struct ClockReading
-{
-    int year = 2000;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int weekday = 0; // 0 Sunday .. 6 Saturday
-};
+// Every field of the set-time command comes from one reading of the clock, so a command
+// sent at midnight cannot mix two days.
 
 // The 15 clock bytes: second, minute, hour, day, month and the year's last two digits as
 // (units, tens) digit values, the weekday, then the year's thousands and hundreds digits.
-Bytes clockData(const ClockReading& t);
+Bytes clockData(const LocalDateTime& t);
 // The time dialog's label, "yyyy/mm/dd-hh:mm:ss".
-std::string clockLabel(const ClockReading& t);
+std::string clockLabel(const LocalDateTime& t);
 
 // Whole transmissions: address header, command frame, end frame where the command takes
 // one; the flow normalises the unit list first (normalizeUnitList). Those marked
 // "logged" add their hexDump to the command log when sent.
 
 // FF 02 FD, clock data, its xorSum. Logged.
-Bytes setTimeTransmission(const TSystemparameter& s, const ClockReading& t);
+Bytes setTimeTransmission(const TSystemparameter& s, const LocalDateTime& t);
 // FF 11 EE 01 01 (open, logged) or 00 00 (close).
 Bytes powerTransmission(const TSystemparameter& s, bool open);
 Bytes versionTransmission(const TSystemparameter& s);                       // FF 05 FA

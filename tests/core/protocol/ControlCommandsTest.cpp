@@ -22,7 +22,7 @@ TEST(ClockData, DigitPairsAndCheckByte)
     struct Case
     {
         const char* name;
-        ClockReading t;
+        LocalDateTime t;
         Bytes data;
         std::uint8_t check;
     } cases[] = {
