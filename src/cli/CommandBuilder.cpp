@@ -5,9 +5,11 @@
 #include "core/protocol/BaudRates.h"
 #include "core/protocol/Bright.h"
 #include "core/protocol/ControlCommands.h"
+#include "core/protocol/Frames.h"
 #include "core/protocol/InsertFrames.h"
 #include "core/protocol/Schedule.h"
 #include "core/text/Cp950.h"
+#include "qtsupport/LocalNow.h"
 
 #include <charconv>
 
@@ -36,7 +38,12 @@ std::set<std::string> commandValueOptions(std::set<std::string> more)
 std::optional<std::vector<Bytes>> buildCommand(const Args& args, Project& project,
                                                std::string& error)
 {
-    auto& s = project.settings();
+    auto& settings = project.settings();
+    // The commands sent to the selected units see the unit-0 fallback applied first.
+    auto addressed = [&settings]() -> const TSystemparameter& {
+        normalizeUnitList(settings);
+        return settings;
+    };
     const auto& words = args.positionals();
     const std::string& name = words[0];
     auto argument = [&](std::size_t i) -> std::optional<std::string> {
@@ -51,31 +58,30 @@ std::optional<std::vector<Bytes>> buildCommand(const Args& args, Project& projec
     };
 
     if (name == "open" || name == "close")
-        return Result({powerTransmission(s, name == "open")});
+        return Result({powerTransmission(addressed(), name == "open")});
     if (name == "version")
-        return Result({versionTransmission(s)});
+        return Result({versionTransmission(addressed())});
     if (name == "selftest")
-        return Result({selfTestTransmission(s)});
+        return Result({selfTestTransmission(addressed())});
     if (name == "clear")
-        return Result({clearTransmission(s)});
+        return Result({clearTransmission(addressed())});
     if (name == "timer-off")
-        return Result({timerOffTransmission(s)});
+        return Result({timerOffTransmission(addressed())});
     if (name == "time") {
-        CivilTime t = localNow();
+        LocalDateTime t = localNow();
         if (const auto at = args.value("at")) {
-            const auto parsed = parseCivilTime(*at);
+            const auto parsed = LocalDateTime::parse(*at);
             if (!parsed)
                 return fail("時間格式應為 YYYY-MM-DDTHH:MM:SS: " + *at);
             t = *parsed;
         }
-        const ClockReading reading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.weekday};
-        return Result({setTimeTransmission(s, reading)});
+        return Result({setTimeTransmission(addressed(), t)});
     }
     if (name == "unit") {
         const auto n = argument(1) ? number(*argument(1), 0, 255) : std::nullopt;
         if (!n)
             return fail("台號應為 0–255");
-        return Result({unitNumberTransmission(s, static_cast<std::uint8_t>(*n))});
+        return Result({unitNumberTransmission(addressed(), static_cast<std::uint8_t>(*n))});
     }
     if (name == "config") {
         const int width = parseSignWidth(args.value("width").value_or("")).value_or(0);
@@ -84,15 +90,15 @@ std::optional<std::vector<Bytes>> buildCommand(const Args& args, Project& projec
             return fail("--width 應為 1–255 的整數");
         if (colour != "mono" && colour != "colour")
             return fail("--colour 應為 mono 或 colour");
-        applySignConfig(s, colour == "mono" ? 1 : 2, width);
-        return Result({signConfigTransmission(s, width)});
+        applySignConfig(settings, colour == "mono" ? 1 : 2, width);
+        return Result({signConfigTransmission(addressed(), width)});
     }
     if (name == "news") {
         const auto n =
             argument(1) ? number(*argument(1), NewsCountMin, NewsCountMax) : std::nullopt;
         if (!n)
             return fail("新聞則數應為 1–10");
-        return Result(newsTransmissions(s, *n));
+        return Result(newsTransmissions(addressed(), *n));
     }
     if (name == "insert" || name == "insert-auto") {
         const bool manual = name == "insert";
@@ -114,16 +120,16 @@ std::optional<std::vector<Bytes>> buildCommand(const Args& args, Project& projec
             return fail(texts::InsertTextHasControls);
         const auto w = static_cast<std::uint8_t>(which);
         const auto c = static_cast<std::uint8_t>(count);
-        return Result(
-            {manual ? manualInsert(s, w, c, *big5Text) : automaticInsert(s, w, c, *big5Text)});
+        return Result({manual ? manualInsert(addressed(), w, c, *big5Text)
+                              : automaticInsert(addressed(), w, c, *big5Text)});
     }
     if (name == "schedule") {
         WeeklySchedule schedule;
         const std::filesystem::path file =
-            argument(1) ? std::filesystem::path(*argument(1)) : s.schPath;
+            argument(1) ? std::filesystem::path(*argument(1)) : settings.schPath;
         if (auto r = schedule.load(file); !r)
             return fail("無法讀取定時表: " + r.error);
-        const ScheduleSend send = scheduleTransmission(s, schedule);
+        const ScheduleSend send = scheduleTransmission(addressed(), schedule);
         if (!send)
             return fail(send.error);
         return Result({send.bytes});
@@ -150,7 +156,8 @@ std::optional<std::vector<Bytes>> buildCommand(const Args& args, Project& projec
         const auto code = rate ? baudCodeForRate(*rate) : std::nullopt;
         if (!code)
             return fail("--rate 應為 1200、2400、4800、9600、19200 或 38400");
-        return Result({baudChangeTransmission(s, *code)});
+        getdisplay(settings);
+        return Result({baudChangeTransmission(settings, *code)});
     }
     return fail("不明的命令: " + name);
 }

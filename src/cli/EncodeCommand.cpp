@@ -6,6 +6,7 @@
 #include "cli/UploadRequest.h"
 #include "core/document/FileIO.h"
 #include "core/protocol/BaudRates.h"
+#include "core/protocol/Frames.h"
 #include "core/protocol/UploadEncoder.h"
 
 #include <iostream>
@@ -48,6 +49,7 @@ int runEncode(int argc, char** argv)
     if (!project)
         return 1;
 
+    normalizeUnitList(project->settings());
     const UploadStream stream =
         encodeScreens(project->document(), project->settings(), project->glyphs(),
                       request->from - 1, request->to - 1, request->options);

@@ -4,10 +4,10 @@
 #include "cli/ProjectLoader.h"
 #include "core/document/FileIO.h"
 #include "core/render/LineImage.h"
+#include "qtsupport/PictureImage.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 
 #include <algorithm>
 #include <iostream>
@@ -21,23 +21,6 @@ const char* const RenderUsage =
 存成 PNG。
   --scale K  每一點放大成 K × K 點 (1–16，預設 1)
 )";
-
-namespace {
-
-QImage toQImage(const Picture& picture, int scale)
-{
-    QImage image(picture.width() * scale, picture.height() * scale, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const Rgb c = picture.pixel(x / scale, y / scale);
-            line[x] = qRgb(c.r, c.g, c.b);
-        }
-    }
-    return image;
-}
-
-} // namespace
 
 int runRender(int argc, char** argv)
 {

@@ -6,6 +6,7 @@
 #include "cli/UploadRequest.h"
 #include "core/document/DeviceTable.h"
 #include "core/protocol/BaudRates.h"
+#include "core/protocol/Frames.h"
 #include "core/protocol/UploadEncoder.h"
 #include "link/ComPortMap.h"
 #include "link/ModemTransfer.h"
@@ -308,6 +309,7 @@ int runSend(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication app(qtArgc, qtArgv);
 
+    normalizeUnitList(s);
     auto encode = [&] {
         return encodeScreens(project->document(), s, project->glyphs(), request->from - 1,
                              request->to - 1, request->options)

@@ -8,10 +8,11 @@
 #include "core/document/CodeTables.h"
 #include "core/sim/Player.h"
 #include "core/sim/RunPlan.h"
+#include "qtsupport/LocalNow.h"
+#include "qtsupport/PictureImage.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 
 #include <algorithm>
 #include <chrono>
@@ -63,19 +64,6 @@ std::string segmentName(const sim::TimelineEntry& e)
         return "模擬結束";
     }
     return {};
-}
-
-QImage toQImage(const Picture& picture, int scale)
-{
-    QImage image(picture.width() * scale, picture.height() * scale, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const Rgb c = picture.pixel(x / scale, y / scale);
-            line[x] = qRgb(c.r, c.g, c.b);
-        }
-    }
-    return image;
 }
 
 // The signal that asked the run to stop, 0 while none did. The handler only notes it: the
@@ -161,7 +149,7 @@ struct Options
 {
     int from = 1, to = 1, scale = 1, passes = 1;
     std::optional<int> seed;
-    sim::LocalTime start;
+    LocalDateTime start;
 };
 
 std::optional<Options> readOptions(const Args& args, std::string& error)
@@ -184,16 +172,15 @@ std::optional<Options> readOptions(const Args& args, std::string& error)
             return std::nullopt;
         o.seed = seed;
     }
-    CivilTime t = localNow();
+    o.start = localNow();
     if (const auto at = args.value("at")) {
-        const auto parsed = parseCivilTime(*at);
+        const auto parsed = LocalDateTime::parse(*at);
         if (!parsed) {
             error = "時間格式錯誤: " + *at;
             return std::nullopt;
         }
-        t = *parsed;
+        o.start = *parsed;
     }
-    o.start = {t.year, t.month, t.day, t.hour, t.minute, t.second, t.weekday};
     return o;
 }
 

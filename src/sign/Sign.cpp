@@ -5,28 +5,20 @@
 #include "sign/SignJson.h"
 #include "sign/SignLine.h"
 
-#include <QDateTime>
-
 namespace led {
-
-LocalSeconds hostClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return LocalSeconds{std::chrono::seconds{now.toSecsSinceEpoch() + now.offsetFromUtc()}};
-}
 
 Sign::Sign(SignModel model, Options options, QObject* parent)
     : QObject(parent), m_model(std::move(model)), m_options(std::move(options))
 {
     if (!m_options.clock)
-        m_options.clock = hostClock;
+        m_options.clock = localNow;
 }
 
 std::vector<Bytes> Sign::take(std::string_view bytes, LineAddressing& line)
 {
     const std::vector<Transmission> decoded = decodeTransmissions(bytes);
     std::vector<Bytes> replies;
-    const LocalSeconds now = m_options.clock();
+    const LocalDateTime now = m_options.clock();
     for (const Transmission& t : decoded) {
         auto more = m_model.apply(t, now, line);
         replies.insert(replies.end(), more.begin(), more.end());

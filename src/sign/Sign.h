@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qtsupport/LocalNow.h"
 #include "sign/SignModel.h"
 
 #include <QByteArray>
@@ -16,9 +17,6 @@ namespace led {
 
 class SignLine;
 
-// The host's local wall clock, for the sign's clock offset.
-LocalSeconds hostClock();
-
 // The one sign behind every line: applies what the lines bring, keeps the state file and
 // prints the listing.
 class Sign : public QObject
@@ -33,7 +31,7 @@ public:
         QString statePath; // empty: no state file
         Printer log;       // each transmission's listing; none: quiet
         Printer warn;      // failures to write the state file; none: qWarning
-        std::function<LocalSeconds()> clock = hostClock;
+        std::function<LocalDateTime()> clock = localNow; // the host's, for the clock offset
     };
 
     Sign(SignModel model, Options options, QObject* parent = nullptr);

@@ -4,7 +4,6 @@
 #include "core/protocol/Frames.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace led {
 namespace {
@@ -35,14 +34,6 @@ StoredScreen storedScreen(const ScreenBlock& s)
     out.attributes = s.attributes;
     out.padding = s.padding;
     return out;
-}
-
-std::string clockText(const ClockData& c)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
-                  c.hour, c.minute, c.second);
-    return text;
 }
 
 } // namespace
@@ -76,7 +67,7 @@ bool frameClean(const Frame& f)
                        [](const GlyphBlock& g) { return g.problems.empty(); });
 }
 
-std::vector<Bytes> SignModel::receive(std::string_view bytes, LocalSeconds hostNow,
+std::vector<Bytes> SignModel::receive(std::string_view bytes, const LocalDateTime& hostNow,
                                       LineAddressing& line)
 {
     std::vector<Bytes> replies;
@@ -87,7 +78,7 @@ std::vector<Bytes> SignModel::receive(std::string_view bytes, LocalSeconds hostN
     return replies;
 }
 
-std::vector<Bytes> SignModel::apply(const Transmission& t, LocalSeconds hostNow,
+std::vector<Bytes> SignModel::apply(const Transmission& t, const LocalDateTime& hostNow,
                                     LineAddressing& line)
 {
     std::vector<Bytes> replies;
@@ -142,7 +133,7 @@ std::vector<Bytes> SignModel::apply(const Transmission& t, LocalSeconds hostNow,
     return replies;
 }
 
-void SignModel::applyCommand(const Frame& f, int headerColourSet, LocalSeconds hostNow)
+void SignModel::applyCommand(const Frame& f, int headerColourSet, const LocalDateTime& hostNow)
 {
     // A clean frame holds its whole payload; the decoder reports any shortfall.
     const std::string_view p = f.payload;
@@ -221,16 +212,12 @@ void SignModel::applyCommand(const Frame& f, int headerColourSet, LocalSeconds h
     ++s.counters.applied;
 }
 
-bool SignModel::applyClock(const ClockData& c, LocalSeconds hostNow)
+bool SignModel::applyClock(const ClockData& c, const LocalDateTime& hostNow)
 {
-    using namespace std::chrono;
-    const year_month_day date{year{c.year}, month{static_cast<unsigned>(c.month)},
-                              day{static_cast<unsigned>(c.day)}};
-    if (!c.digitsOk || !date.ok() || c.hour > 23 || c.minute > 59 || c.second > 59 || c.weekday > 6)
+    const LocalDateTime at{c.year, c.month, c.day, c.hour, c.minute, c.second, c.weekday};
+    if (!c.digitsOk || !at.valid() || c.weekday < 0 || c.weekday > 6)
         return false;
-    const LocalSeconds at =
-        local_days{date} + hours{c.hour} + minutes{c.minute} + seconds{c.second};
-    m_state.clock = SignClock{(at - hostNow).count(), clockText(c), c.weekday};
+    m_state.clock = SignClock{at.epochSeconds() - hostNow.epochSeconds(), at.text(), c.weekday};
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/protocol/Decoder.h"
 #include "core/text/Big5.h"
+#include "core/time/LocalDateTime.h"
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,9 +12,6 @@
 #include <vector>
 
 namespace led {
-
-// The host's wall clock as the sign counts it: local time, no zone.
-using LocalSeconds = std::chrono::local_seconds;
 
 inline constexpr int SignColourMono = 1;
 inline constexpr int SignColourColour = 2;
@@ -111,13 +108,15 @@ public:
     const SignState& state() const { return m_state; }
 
     // Returns what the sign's line sends back: the brightness controller's replies.
-    std::vector<Bytes> apply(const Transmission& t, LocalSeconds hostNow, LineAddressing& line);
+    std::vector<Bytes> apply(const Transmission& t, const LocalDateTime& hostNow,
+                             LineAddressing& line);
     // Decodes the bytes and applies every transmission in them.
-    std::vector<Bytes> receive(std::string_view bytes, LocalSeconds hostNow, LineAddressing& line);
+    std::vector<Bytes> receive(std::string_view bytes, const LocalDateTime& hostNow,
+                               LineAddressing& line);
 
 private:
-    void applyCommand(const Frame& f, int headerColourSet, LocalSeconds hostNow);
-    bool applyClock(const ClockData& c, LocalSeconds hostNow);
+    void applyCommand(const Frame& f, int headerColourSet, const LocalDateTime& hostNow);
+    bool applyClock(const ClockData& c, const LocalDateTime& hostNow);
     std::optional<Bytes> applyBright(const BrightFrame& b);
 
     SignState m_state;

@@ -21,14 +21,16 @@
 namespace led {
 namespace {
 
-using namespace std::chrono;
-
-const LocalSeconds HostNow = local_days{2024y / March / 7} + 14h + 0min;
+const LocalDateTime HostNow = LocalDateTime::at(2024, 3, 7, 14, 0, 0);
 
 // A colour sign of width 10, unit 0, and the project that sends to it.
 struct SignFixture : ::testing::Test
 {
-    SignFixture() { s.colorSet = 2; }
+    SignFixture()
+    {
+        s.colorSet = 2;
+        normalizeUnitList(s); // as the flows do before they send: unit 0
+    }
 
     void setScreen(int n, std::string_view utf8, std::uint8_t attribute = 0x41)
     {
@@ -131,7 +133,7 @@ TEST_F(SignFixture, GlyphUploadAndClear)
 
 TEST_F(SignFixture, ControlCommands)
 {
-    send(setTimeTransmission(s, ClockReading{2024, 3, 7, 14, 5, 39, 4}));
+    send(setTimeTransmission(s, LocalDateTime{2024, 3, 7, 14, 5, 39, 4}));
     ASSERT_TRUE(state().clock);
     EXPECT_EQ(state().clock->offsetSeconds, 5 * 60 + 39);
     EXPECT_EQ(state().clock->sent, "2024-03-07 14:05:39");
@@ -183,8 +185,8 @@ TEST_F(SignFixture, ControlCommands)
 TEST_F(SignFixture, ClockOffsetAcrossMidnight)
 {
     // Sunday 2000-01-02 09:05:07 sent while the host says 2000-01-03 00:00:00.
-    const Bytes t = setTimeTransmission(s, ClockReading{2000, 1, 2, 9, 5, 7, 0});
-    sign.receive(t, local_days{2000y / January / 3}, line);
+    const Bytes t = setTimeTransmission(s, LocalDateTime{2000, 1, 2, 9, 5, 7, 0});
+    sign.receive(t, LocalDateTime::at(2000, 1, 3), line);
     ASSERT_TRUE(state().clock);
     EXPECT_EQ(state().clock->offsetSeconds, -(14 * 3600 + 54 * 60 + 53));
 }
@@ -248,7 +250,7 @@ TEST_F(SignFixture, WrongChecksAreCountedNotApplied)
     EXPECT_EQ(state().counters.selfTests, 0);
     EXPECT_EQ(state().counters.badChecks, 2);
 
-    Bytes clock = setTimeTransmission(s, ClockReading{});
+    Bytes clock = setTimeTransmission(s, LocalDateTime{});
     clock[clock.size() - 4] ^= 0x01;
     send(clock);
     EXPECT_FALSE(state().clock);
@@ -346,7 +348,7 @@ TEST(SignModel, DamagedInputIsSurvived)
     o.glyphs = true;
     const Bytes seeds[] = {
         encodeScreens(doc, s, GlyphTable{}, 0, 0, o).bytes,
-        setTimeTransmission(s, ClockReading{}),
+        setTimeTransmission(s, LocalDateTime{}),
         timerOffTransmission(s),
         manualInsert(s, 1, 3, big5("插播")),
         newsItemTransmission(s, 2),

@@ -24,7 +24,7 @@ TEST(Sign, StateFileIsWrittenWhenTheStateChanged)
     const auto path = dir / "sign.json";
     Sign::Options o;
     o.statePath = QString::fromStdString(path.string());
-    o.clock = [] { return LocalSeconds{}; };
+    o.clock = [] { return LocalDateTime{}; };
     Sign sign{SignModel{}, o};
     ASSERT_TRUE(sign.writeState());
     std::filesystem::remove(path);

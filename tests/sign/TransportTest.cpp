@@ -51,7 +51,7 @@ struct Transports : ::testing::Test
     static Sign::Options quiet()
     {
         Sign::Options o;
-        o.clock = [] { return LocalSeconds{}; };
+        o.clock = [] { return LocalDateTime{}; };
         return o;
     }
 

@@ -65,10 +65,9 @@ std::optional<std::uint8_t> baudCodeForTag(int tag)
     return baudCodeForRate(baudTable()[tag - 1].baud);
 }
 
-Bytes baudChangeTransmission(TSystemparameter& s, std::uint8_t baudCode)
+Bytes baudChangeTransmission(const TSystemparameter& s, std::uint8_t baudCode)
 {
-    getdisplay(s);
-    return colorHead(s.colorSet) + unitList(s.selectedUnits) +
+    return colorHead(s.colorSet) + unitList(checkedUnits(s)) +
            closedFrame(CmdBaud, Bytes(1, static_cast<char>(baudCode)));
 }
 

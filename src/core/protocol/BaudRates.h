@@ -40,9 +40,9 @@ std::optional<std::uint8_t> baudCodeForTag(int tag);
 // The rates the serial sweep steps through, in order, sending the change at each.
 inline constexpr std::array<int, 6> BaudSweepRates = {1200, 2400, 4800, 9600, 19200, 38400};
 
-// Sign-type prefix, unit list from getdisplay, FF 1B E4 code, FF F4 0B. The unit list has
-// no unit-0 fallback here: with no unit selected it is the count 0 and the check byte 0.
-// Rebuilds the selected-unit count and string of the settings.
-Bytes baudChangeTransmission(TSystemparameter& s, std::uint8_t baudCode);
+// Sign-type prefix, the checked units, FF 1B E4 code, FF F4 0B.
+// The unit list has no unit-0 fallback here: with no unit selected it is the count 0 and
+// the check byte 0.
+Bytes baudChangeTransmission(const TSystemparameter& s, std::uint8_t baudCode);
 
 } // namespace led

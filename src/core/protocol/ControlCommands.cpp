@@ -27,14 +27,14 @@ Bytes onOff(bool on)
     return on ? Bytes("\x01\x01", 2) : Bytes("\x00\x00", 2);
 }
 
-Bytes transmission(TSystemparameter& s, std::uint8_t code, std::string_view payload = {})
+Bytes transmission(const TSystemparameter& s, std::uint8_t code, std::string_view payload = {})
 {
     return addressHeader(s) + closedFrame(code, payload);
 }
 
 } // namespace
 
-Bytes clockData(const ClockReading& t)
+Bytes clockData(const LocalDateTime& t)
 {
     const int year = wrapped(t.year, 10000);
     Bytes out;
@@ -50,7 +50,7 @@ Bytes clockData(const ClockReading& t)
     return out;
 }
 
-std::string clockLabel(const ClockReading& t)
+std::string clockLabel(const LocalDateTime& t)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d-%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
@@ -58,39 +58,39 @@ std::string clockLabel(const ClockReading& t)
     return buf;
 }
 
-Bytes setTimeTransmission(TSystemparameter& s, const ClockReading& t)
+Bytes setTimeTransmission(const TSystemparameter& s, const LocalDateTime& t)
 {
     Bytes payload = clockData(t);
     payload += static_cast<char>(xorSum(payload));
     return transmission(s, CmdDateTime, payload);
 }
 
-Bytes powerTransmission(TSystemparameter& s, bool open)
+Bytes powerTransmission(const TSystemparameter& s, bool open)
 {
     return transmission(s, CmdPower, onOff(open));
 }
 
-Bytes versionTransmission(TSystemparameter& s)
+Bytes versionTransmission(const TSystemparameter& s)
 {
     return transmission(s, CmdVersion);
 }
 
-Bytes unitNumberTransmission(TSystemparameter& s, std::uint8_t code)
+Bytes unitNumberTransmission(const TSystemparameter& s, std::uint8_t code)
 {
     return transmission(s, CmdUnitNumber, Bytes(1, static_cast<char>(code)));
 }
 
-Bytes clearTransmission(TSystemparameter& s)
+Bytes clearTransmission(const TSystemparameter& s)
 {
     return transmission(s, CmdReset);
 }
 
-Bytes selfTestTransmission(TSystemparameter& s)
+Bytes selfTestTransmission(const TSystemparameter& s)
 {
     return transmission(s, CmdSelfTest);
 }
 
-Bytes timerSwitchTransmission(TSystemparameter& s, bool on)
+Bytes timerSwitchTransmission(const TSystemparameter& s, bool on)
 {
     return transmission(s, CmdTimerSwitch, onOff(on));
 }
@@ -100,7 +100,7 @@ Bytes unusedScheduleRow()
     return Bytes("\x08\x00\x00\x00\x00\x00\x00\x01\x00\x00\x01\x07\x00\x00\x01\x01", 16);
 }
 
-Bytes timerOffTransmission(TSystemparameter& s)
+Bytes timerOffTransmission(const TSystemparameter& s)
 {
     Bytes table;
     for (int line = 0; line < 9; ++line)
@@ -109,25 +109,25 @@ Bytes timerOffTransmission(TSystemparameter& s)
     return timerSwitchTransmission(s, false) + transmission(s, CmdSchedule, table);
 }
 
-Bytes signConfigTransmission(TSystemparameter& s, int width)
+Bytes signConfigTransmission(const TSystemparameter& s, int width)
 {
     return transmission(s, CmdWidth, Bytes(1, static_cast<char>(width & 0xFF)));
 }
 
-Bytes newsCountTransmission(TSystemparameter& s, int n)
+Bytes newsCountTransmission(const TSystemparameter& s, int n)
 {
     const char count = static_cast<char>(std::clamp(n, NewsCountMin, NewsCountMax));
     return transmission(s, CmdNewsCount, Bytes{count, count});
 }
 
-Bytes newsItemTransmission(TSystemparameter& s, int k)
+Bytes newsItemTransmission(const TSystemparameter& s, int k)
 {
     Bytes payload = big5(texts::NewsItemText) + std::to_string(k);
     payload += Bytes("\x00\x00", 2);
     return transmission(s, CmdNewsData, payload);
 }
 
-std::vector<Bytes> newsTransmissions(TSystemparameter& s, int n)
+std::vector<Bytes> newsTransmissions(const TSystemparameter& s, int n)
 {
     n = std::clamp(n, NewsCountMin, NewsCountMax);
     std::vector<Bytes> out{newsCountTransmission(s, n)};

@@ -2,6 +2,7 @@
 
 #include "core/document/Settings.h"
 #include "core/text/Big5.h"
+#include "core/time/LocalDateTime.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,57 +29,47 @@ inline constexpr const char* TimerClosed = "已經關閉定時器,請重新傳�
 inline constexpr const char* SignConfigWarning = "更動此設定將會清除所有的編輯資料！";
 } // namespace texts
 
-// One reading of the computer's clock. Every field of the set-time command comes from the
-// same reading, so a command sent at midnight cannot mix two days.
-struct ClockReading
-{
-    int year = 2000;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int weekday = 0; // 0 Sunday .. 6 Saturday
-};
+// Every field of the set-time command comes from one reading of the clock, so a command
+// sent at midnight cannot mix two days.
 
 // The 15 clock bytes: second, minute, hour, day, month and the year's last two digits as
 // (units, tens) digit values, the weekday, then the year's thousands and hundreds digits.
-Bytes clockData(const ClockReading& t);
+Bytes clockData(const LocalDateTime& t);
 // The time dialog's label, "yyyy/mm/dd-hh:mm:ss".
-std::string clockLabel(const ClockReading& t);
+std::string clockLabel(const LocalDateTime& t);
 
 // Whole transmissions: address header, command frame, end frame where the command takes
-// one. Building the header applies the unit-0 fallback to the settings. Those marked
+// one; the flow normalises the unit list first (normalizeUnitList). Those marked
 // "logged" add their hexDump to the command log when sent.
 
 // FF 02 FD, clock data, its xorSum. Logged.
-Bytes setTimeTransmission(TSystemparameter& s, const ClockReading& t);
+Bytes setTimeTransmission(const TSystemparameter& s, const LocalDateTime& t);
 // FF 11 EE 01 01 (open, logged) or 00 00 (close).
-Bytes powerTransmission(TSystemparameter& s, bool open);
-Bytes versionTransmission(TSystemparameter& s);                       // FF 05 FA
-Bytes unitNumberTransmission(TSystemparameter& s, std::uint8_t code); // FF 06 F9 code
-Bytes clearTransmission(TSystemparameter& s);                         // FF 08 F7
-Bytes selfTestTransmission(TSystemparameter& s);                      // FF 09 F6
+Bytes powerTransmission(const TSystemparameter& s, bool open);
+Bytes versionTransmission(const TSystemparameter& s);                       // FF 05 FA
+Bytes unitNumberTransmission(const TSystemparameter& s, std::uint8_t code); // FF 06 F9 code
+Bytes clearTransmission(const TSystemparameter& s);                         // FF 08 F7
+Bytes selfTestTransmission(const TSystemparameter& s);                      // FF 09 F6
 // FF 10 EF 01 01 (on) or 00 00 (off).
-Bytes timerSwitchTransmission(TSystemparameter& s, bool on);
+Bytes timerSwitchTransmission(const TSystemparameter& s, bool on);
 // Timer off switches the timer off and then clears all nine schedule lines, each of the
 // two frames behind its own address header, as one transmission.
-Bytes timerOffTransmission(TSystemparameter& s);
+Bytes timerOffTransmission(const TSystemparameter& s);
 // The 16-byte schedule row of a timer line not in use.
 Bytes unusedScheduleRow();
 // FF 1A E5 and the low eight bits of the width. Built after the configuration was
 // applied, so the prefix is that of the new colour set. Logged.
-Bytes signConfigTransmission(TSystemparameter& s, int width);
+Bytes signConfigTransmission(const TSystemparameter& s, int width);
 
 inline constexpr int NewsCountMin = 1;
 inline constexpr int NewsCountMax = 10;
 // FF 40 BF n n, no end frame; n is held to 1..10, the dialog's range.
-Bytes newsCountTransmission(TSystemparameter& s, int n);
+Bytes newsCountTransmission(const TSystemparameter& s, int n);
 // FF 41 BE "即時新聞測試", k in decimal, 00 00, no end frame.
-Bytes newsItemTransmission(TSystemparameter& s, int k);
+Bytes newsItemTransmission(const TSystemparameter& s, int k);
 // The count and then items 1..n, each its own transmission; the sender pauses 1000 ms
 // after the first.
-std::vector<Bytes> newsTransmissions(TSystemparameter& s, int n);
+std::vector<Bytes> newsTransmissions(const TSystemparameter& s, int n);
 
 // What the commands change in the settings; the menus show these states.
 void applyPower(TSystemparameter& s, bool open);    // opencloseled 1 / 0

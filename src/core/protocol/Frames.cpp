@@ -1,7 +1,5 @@
 #include "core/protocol/Frames.h"
 
-#include "core/protocol/UnitSelection.h"
-
 #include <cstdio>
 
 namespace led {
@@ -128,31 +126,47 @@ Bytes unitList(std::string_view units)
     return out;
 }
 
-Bytes machineList(TSystemparameter& s, UnitSelection* dialog)
+Bytes checkedUnits(const TSystemparameter& s)
 {
-    if (dialog) {
-        dialog->loadChecks(s);
-        dialog->collectUnits(s);
-    } else {
-        UnitSelection boxes;
-        boxes.loadChecks(s);
-        boxes.collectUnits(s);
-    }
-    return unitList(s.selectedUnits);
+    Bytes units;
+    for (int n = 0; n < UnitCount; ++n)
+        if (s.machine[n] == 1)
+            units += static_cast<char>(n);
+    return units;
+}
+
+Bytes selectedUnitList(const TSystemparameter& s)
+{
+    Bytes units = checkedUnits(s);
+    if (units.empty())
+        units = Bytes(1, '\0');
+    return units;
+}
+
+void normalizeUnitList(TSystemparameter& s)
+{
+    s.selectedUnits = selectedUnitList(s);
+    for (int& flag : s.machine)
+        flag = flag == 1 ? 1 : 0;
+    for (char unit : s.selectedUnits)
+        s.machine[static_cast<unsigned char>(unit)] = 1;
+    s.selectedCount = static_cast<int>(s.selectedUnits.size());
+}
+
+Bytes machineList(const TSystemparameter& s)
+{
+    return unitList(selectedUnitList(s));
 }
 
 void getdisplay(TSystemparameter& s)
 {
-    s.selectedUnits.clear();
-    for (int n = 0; n < UnitCount; ++n)
-        if (s.machine[n] == 1)
-            s.selectedUnits += static_cast<char>(n);
+    s.selectedUnits = checkedUnits(s);
     s.selectedCount = static_cast<int>(s.selectedUnits.size());
 }
 
-Bytes addressHeader(TSystemparameter& s, UnitSelection* dialog)
+Bytes addressHeader(const TSystemparameter& s)
 {
-    return colorHead(s.colorSet) + machineList(s, dialog);
+    return colorHead(s.colorSet) + machineList(s);
 }
 
 } // namespace led

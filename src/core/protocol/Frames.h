@@ -10,8 +10,6 @@
 
 namespace led {
 
-class UnitSelection;
-
 // Command codes of the sign protocol.
 enum Command : std::uint8_t
 {
@@ -75,14 +73,21 @@ std::string hexText(std::string_view bytes);
 Bytes colorHead(int colorSet);
 // Count byte, unit bytes and their XOR.
 Bytes unitList(std::string_view units);
-// The unit list of the current selection; with no unit selected, unit 0, and MACHINE0
-// becomes 1. When the unit selection dialog's model is given, its boxes are loaded from
-// the selection and collected back, as the dialog does.
-Bytes machineList(TSystemparameter& s, UnitSelection* dialog = nullptr);
+// The units whose MACHINE flag is 1, in order.
+Bytes checkedUnits(const TSystemparameter& s);
+// The same, but unit 0 when none is checked.
+Bytes selectedUnitList(const TSystemparameter& s);
+// The step a flow takes before it sends to the selection: MACHINE flags made 0 or 1, the
+// unit-0 fallback applied to them (MACHINE0 becomes 1 when nothing is selected), and
+// selectedUnits and selectedCount rebuilt. The builders below change nothing, so a window
+// holding the settings can build without surprises.
+void normalizeUnitList(TSystemparameter& s);
+// The unit list of the current selection, with the unit-0 fallback.
+Bytes machineList(const TSystemparameter& s);
 // The selection straight from the MACHINE flags into selectedCount and selectedUnits,
 // without the unit-0 fallback.
 void getdisplay(TSystemparameter& s);
 // colorHead followed by machineList.
-Bytes addressHeader(TSystemparameter& s, UnitSelection* dialog = nullptr);
+Bytes addressHeader(const TSystemparameter& s);
 
 } // namespace led

@@ -41,16 +41,16 @@ Bytes automaticInsertFrame(std::uint8_t slot, std::uint8_t count, std::string_vi
     return insertFrame(slot, count, " ", text, 14);
 }
 
-Bytes manualInsert(TSystemparameter& s, std::uint8_t line, std::uint8_t count,
-                   std::string_view text, UnitSelection* dialog)
+Bytes manualInsert(const TSystemparameter& s, std::uint8_t line, std::uint8_t count,
+                   std::string_view text)
 {
-    return addressHeader(s, dialog) + manualInsertFrame(line, count, text);
+    return addressHeader(s) + manualInsertFrame(line, count, text);
 }
 
-Bytes automaticInsert(TSystemparameter& s, std::uint8_t slot, std::uint8_t count,
-                      std::string_view text, UnitSelection* dialog)
+Bytes automaticInsert(const TSystemparameter& s, std::uint8_t slot, std::uint8_t count,
+                      std::string_view text)
 {
-    return addressHeader(s, dialog) + automaticInsertFrame(slot, count, text);
+    return addressHeader(s) + automaticInsertFrame(slot, count, text);
 }
 
 } // namespace led

@@ -8,8 +8,6 @@
 
 namespace led {
 
-class UnitSelection;
-
 namespace texts {
 inline constexpr const char* InsertSent = "插播訊息傳送完畢!";
 inline constexpr const char* InsertTextHasControls = "插播文字不能含有控制字元 (如換行、Tab)";
@@ -27,9 +25,9 @@ Bytes manualInsertFrame(std::uint8_t line, std::uint8_t count, std::string_view 
 Bytes automaticInsertFrame(std::uint8_t slot, std::uint8_t count, std::string_view text);
 
 // The address header of the current selection followed by the insert frame.
-Bytes manualInsert(TSystemparameter& s, std::uint8_t line, std::uint8_t count,
-                   std::string_view text, UnitSelection* dialog = nullptr);
-Bytes automaticInsert(TSystemparameter& s, std::uint8_t slot, std::uint8_t count,
-                      std::string_view text, UnitSelection* dialog = nullptr);
+Bytes manualInsert(const TSystemparameter& s, std::uint8_t line, std::uint8_t count,
+                   std::string_view text);
+Bytes automaticInsert(const TSystemparameter& s, std::uint8_t slot, std::uint8_t count,
+                      std::string_view text);
 
 } // namespace led

@@ -84,8 +84,8 @@ std::optional<Bytes> scheduleRowBytes(const ScheduleRow& row)
     return out;
 }
 
-ScheduleSend scheduleTransmission(TSystemparameter& s, const WeeklySchedule& schedule, bool timerOn,
-                                  UnitSelection* dialog)
+ScheduleSend scheduleTransmission(const TSystemparameter& s, const WeeklySchedule& schedule,
+                                  bool timerOn)
 {
     ScheduleSend result;
     Bytes table;
@@ -102,7 +102,7 @@ ScheduleSend scheduleTransmission(TSystemparameter& s, const WeeklySchedule& sch
         table += *bytes;
     }
 
-    const Bytes header = addressHeader(s, dialog);
+    const Bytes header = addressHeader(s);
     const Bytes timer = timerOn ? Bytes("\x01\x01", 2) : Bytes("\x00\x00", 2);
     Bytes second = header + commandFrame(CmdSchedule, table);
     const char check = static_cast<char>(xorSum(second));

@@ -12,8 +12,6 @@
 
 namespace led {
 
-class UnitSelection;
-
 namespace texts {
 inline constexpr const char* BadTime = "時間輸入錯誤，請重新輸入!";
 inline constexpr const char* FirstAfterLast = "編輯錯誤.起始幕不大於結束幕";
@@ -57,7 +55,7 @@ struct ScheduleSend
 // Address header, FF 10 EF with 01 01 (timer on) or 00 00 (off), end frame; the same
 // header again, FF 04 FB, the nine rows, their check byte, end frame. The timer-off
 // command is this with the rows at their defaults and timerOn false.
-ScheduleSend scheduleTransmission(TSystemparameter& s, const WeeklySchedule& schedule,
-                                  bool timerOn = true, UnitSelection* dialog = nullptr);
+ScheduleSend scheduleTransmission(const TSystemparameter& s, const WeeklySchedule& schedule,
+                                  bool timerOn = true);
 
 } // namespace led

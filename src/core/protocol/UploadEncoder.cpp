@@ -149,7 +149,7 @@ Bytes screenBlock(const TScreenRec& screen, const TContect& text, int signWidth,
     return block;
 }
 
-UploadStream encodeScreens(const Document& doc, TSystemparameter& s, const GlyphTable& glyphs,
+UploadStream encodeScreens(const Document& doc, const TSystemparameter& s, const GlyphTable& glyphs,
                            int first, int last, const UploadOptions& options)
 {
     first = std::clamp(first, FirstScreenIndex, LastScreenIndex);
@@ -186,7 +186,7 @@ UploadStream encodeScreens(const Document& doc, TSystemparameter& s, const Glyph
     return out;
 }
 
-Bytes encodeGlyphs(TSystemparameter& s, const GlyphTable& glyphs)
+Bytes encodeGlyphs(const TSystemparameter& s, const GlyphTable& glyphs)
 {
     const bool mono = s.colorSet == 1;
     const std::size_t offset = mono ? GlyphMonoCode : GlyphColourCode;

@@ -48,12 +48,12 @@ Bytes screenBlock(const TScreenRec& screen, const TContect& text, int signWidth,
 
 // Screens first..last (0-based), or the screens marked for display in display-flag mode.
 // The range is pulled into 0..253 and put in order, as the send dialog does.
-UploadStream encodeScreens(const Document& doc, TSystemparameter& s, const GlyphTable& glyphs,
+UploadStream encodeScreens(const Document& doc, const TSystemparameter& s, const GlyphTable& glyphs,
                            int first, int last, const UploadOptions& options);
 
 // Glyphs 0..2 always, the others when their code bytes hold anything; mono code bytes for a
 // single-colour sign, colour code bytes otherwise.
-Bytes encodeGlyphs(TSystemparameter& s, const GlyphTable& glyphs);
+Bytes encodeGlyphs(const TSystemparameter& s, const GlyphTable& glyphs);
 
 // The one-line file written instead of sending: baud rate, 54 "0", the stream, CR LF.
 Bytes transmissionDataFile(int baudRate, std::string_view stream);

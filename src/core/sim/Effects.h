@@ -38,6 +38,6 @@ StepList ShowClock(const EffectContext& c);
 StepList ShowDate(const EffectContext& c);
 StepList ShowTemperature(const EffectContext& c);
 // "115/12/ 9" style Republic of China date text as the date display shows it (UTF-8).
-std::string FormatRocDate(const LocalTime& t);
+std::string FormatRocDate(const LocalDateTime& t);
 
 } // namespace led::sim

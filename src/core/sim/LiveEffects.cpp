@@ -1,8 +1,8 @@
 #include "core/render/SignFont.h"
 #include "core/sim/Effects.h"
-#include "core/sim/LocalClock.h"
 #include "core/sim/Sprite.h"
 #include "core/text/Cp950.h"
+#include "core/time/LocalDateTime.h"
 
 #include <array>
 #include <cstdio>
@@ -67,7 +67,7 @@ std::string twoDigits(int v)
     return buffer;
 }
 
-Bytes clockText(const LocalTime& t)
+Bytes clockText(const LocalDateTime& t)
 {
     static const std::array<const char*, 10> fullWidth = {"０", "１", "２", "３", "４",
                                                           "５", "６", "７", "８", "９"};
@@ -83,7 +83,7 @@ Bytes clockText(const LocalTime& t)
 
 } // namespace
 
-std::string FormatRocDate(const LocalTime& t)
+std::string FormatRocDate(const LocalDateTime& t)
 {
     static const std::array<const char*, 7> weekdays = {"星期日", "星期一", "星期二", "星期三",
                                                         "星期四", "星期五", "星期六"};

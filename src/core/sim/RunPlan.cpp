@@ -1,8 +1,8 @@
 #include "core/sim/RunPlan.h"
 
 #include "core/render/LineImage.h"
-#include "core/sim/LocalClock.h"
 #include "core/sim/RunRules.h"
+#include "core/time/LocalDateTime.h"
 
 #include <algorithm>
 #include <climits>

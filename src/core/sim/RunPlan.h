@@ -16,7 +16,7 @@ struct RunSettings
     int to = 1;
     int maxLength = 20; // bytes a row holds: twice the sign width
     int colorSet = 2;
-    LocalTime start; // the clock when the run starts
+    LocalDateTime start; // the clock when the run starts
 };
 
 enum class SegmentKind

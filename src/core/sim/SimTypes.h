@@ -2,6 +2,7 @@
 
 #include "core/render/Picture.h"
 #include "core/text/Big5.h"
+#include "core/time/LocalDateTime.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,13 +57,6 @@ using StepList = std::vector<Step>;
 // seeded one in tests and the CLI).
 using RandomSource = std::function<int(int bound)>;
 
-// The clock reading that live content shows.
-struct LocalTime
-{
-    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    int weekday = 0; // 0 Sunday .. 6 Saturday
-};
-
 // Everything a routine is given. Pictures are shared so that steps built now draw the
 // right thing when they are played later.
 struct EffectContext
@@ -81,7 +75,7 @@ struct EffectContext
     bool liveContent = false;                       // EffectMoveLeft after clock/date/temperature
     bool ownExitContinues = false;                  // the screen's own exit is "續幕"
     RandomSource random;                            // for the effects that draw at random
-    LocalTime time;                                 // for live content
+    LocalDateTime time;                             // the clock live content shows
 
     int x0() const { return 16 * split; }
 };

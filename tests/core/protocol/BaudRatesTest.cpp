@@ -80,9 +80,8 @@ TEST(BaudRates, ChangeTransmissionHasNoUnitZeroFallback)
             s.machine[u] = 1;
         EXPECT_EQ(baudChangeTransmission(s, c.code), c.bytes) << c.name;
         if (c.units.empty()) {
-            EXPECT_EQ(s.machine[0], 0) << c.name;
+            EXPECT_EQ(s.machine[0], 0) << c.name << ": no fallback";
         }
-        EXPECT_EQ(s.selectedCount, static_cast<int>(c.units.size())) << c.name;
     }
 }
 

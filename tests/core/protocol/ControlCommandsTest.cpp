@@ -22,7 +22,7 @@ TEST(ClockData, DigitPairsAndCheckByte)
     struct Case
     {
         const char* name;
-        ClockReading t;
+        LocalDateTime t;
         Bytes data;
         std::uint8_t check;
     } cases[] = {
@@ -84,7 +84,7 @@ TEST_F(ControlCommands, Transmissions)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.bytes, MonoUnit0 + c.frame) << c.name;
-    EXPECT_EQ(s.machine[0], 1);
+    EXPECT_EQ(s.machine[0], 0); // the fallback is the flow's step, not the builder's
 }
 
 TEST_F(ControlCommands, HeaderFollowsSelectionAndColourSet)

@@ -50,7 +50,7 @@ TEST(InsertFrames, TransmissionHasNoEndFrame)
     const Bytes sent = manualInsert(none, 1, 10, "");
     EXPECT_EQ(sent.substr(0, 6), Bytes("\xFF\x80\x7F\x01\x00\x01", 6));
     EXPECT_EQ(sent.substr(sent.size() - 3), Tail);
-    EXPECT_EQ(none.machine[0], 1);
+    EXPECT_EQ(none.machine[0], 0); // building leaves the settings alone
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST(RoundTrip, EveryCommandDecodesCleanly)
     s.colorSet = 2;
     s.machine[3] = 1;
     s.machine[250] = 1;
-    const ClockReading at{2024, 3, 7, 14, 5, 39, 4};
+    const LocalDateTime at{2024, 3, 7, 14, 5, 39, 4};
     WeeklySchedule schedule;
     schedule.rows[0].inUse = true;
     schedule.rows[0].time = "083000";

@@ -1,19 +1,19 @@
 #include "core/render/SignFont.h"
 #include "core/sim/Effects.h"
-#include "core/sim/LocalClock.h"
 #include "core/sim/Player.h"
 #include "core/sim/Sprite.h"
 #include "core/text/Cp950.h"
+#include "core/time/LocalDateTime.h"
 
 #include <gtest/gtest.h>
 
 namespace led::sim {
 namespace {
 
-LocalTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+LocalDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     // The weekday comes from the date.
-    return addSeconds(LocalTime{y, mo, d, h, mi, s, 0}, 0);
+    return LocalDateTime::at(y, mo, d, h, mi, s);
 }
 
 // Plays steps[0..count) on fresh 10-character surfaces.
@@ -52,7 +52,7 @@ TEST(LiveContent, RocDates)
 {
     struct Case
     {
-        LocalTime t;
+        LocalDateTime t;
         const char* text;
     };
     const Case cases[] = {

@@ -248,7 +248,7 @@ TEST(RunPlan, LiveDisplaysSeeTheTimeTheyStartAt)
     ASSERT_EQ(fake.calls.size(), 4u);
     EXPECT_EQ(fake.calls[0].time.second, 30);
     // Screen 2 enters after 120 + 61000 + 40 ms.
-    const LocalTime t = fake.calls[2].time;
+    const LocalDateTime t = fake.calls[2].time;
     EXPECT_EQ(t.year, 2027);
     EXPECT_EQ(t.month, 1);
     EXPECT_EQ(t.day, 1);

@@ -1,4 +1,4 @@
-#include "core/protocol/UnitSelection.h"
+#include "core/dialogs/UnitSelection.h"
 
 namespace led {
 
