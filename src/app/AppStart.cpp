@@ -61,7 +61,8 @@ QString instanceLockPath(const QString& executableName)
 
 void setUpChineseInterface(QApplication& app)
 {
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // The title is not made Qt's display name: X11 would append it to every window title,
+    // and the main window's title already begins with it. Message boxes carry it instead.
 
     // Standard buttons and Qt's own dialogs come from Qt's catalogue; without it they
     // stay in English, which is all that is lost.

@@ -27,7 +27,7 @@ std::filesystem::path programFolder(const QStringList& arguments, const QString&
 // The lock that keeps a second start out, in the runtime folder, named after the executable.
 QString instanceLockPath(const QString& executableName);
 
-// Title, Qt's own texts in Traditional Chinese and the interface font.
+// Qt's own texts in Traditional Chinese and the interface font.
 void setUpChineseInterface(QApplication& app);
 
 } // namespace led::app

@@ -1,5 +1,7 @@
 #include "app/Dialogs.h"
 
+#include "app/AppStart.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -13,7 +15,7 @@ bool QtDialogs::askOkCancel(QWidget* parent, const QString& caption, const QStri
 
 void QtDialogs::inform(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, QString(), text);
+    QMessageBox::information(parent, QString::fromUtf8(app::ApplicationTitle), text);
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& folder,
