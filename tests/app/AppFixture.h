@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppStart.h"
 #include "app/Workspace.h"
 #include "app/editor/TformMain.h"
 #include "support/TempDir.h"
@@ -11,14 +12,16 @@
 
 namespace led::test {
 
-// Widgets need a QApplication; one for the whole test program.
+// Widgets need a QApplication; one for the whole test program, set up as the program's.
 inline QApplication& ensureWidgetsApp()
 {
     static int argc = 1;
     static char name[] = "ledcaption-test";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        auto* app = new QApplication(argc, argv);
+        app::setUpChineseInterface(*app);
+    }
     return *qApp;
 }
 

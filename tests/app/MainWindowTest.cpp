@@ -4,10 +4,14 @@
 #include "support/Waits.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -123,19 +127,41 @@ TEST(MainWindow, HintsGoToPanelOne)
     EXPECT_EQ(w.panelText(TformMain::PanelSystemMessage), QStringLiteral("系統訊息"));
 }
 
-TEST(MainWindow, UnnamedSaveRefusedWithoutAName)
+TEST(MainWindow, SavesWithoutAUsableNameAreRefused)
 {
+    struct Case
+    {
+        void (TformMain::*flow)();
+        std::optional<QString> chosen; // the dialog's answer, nothing when cancelled
+        const char* message;
+    };
+    const Case cases[] = {
+        {&TformMain::SaveFileClick, std::nullopt, "檔案命名錯誤，請輸入檔名！"},
+        {&TformMain::SaveFileClick, QStringLiteral(".CFG"), "檔案命名錯誤，請輸入檔名！"},
+        {&TformMain::saveAsClick, std::nullopt, "請輸入檔名!"},
+        {&TformMain::saveAsClick, QStringLiteral("未命名.CFG"), "請輸入檔名!"},
+    };
     TempDir home;
     AppWindow app(home.path());
     app.workspace.document().content(1).text = "abc";
     app.workspace.document().content(1).attr = "\x01\x01\x01";
-
-    app.window->SaveFileClick(); // dialog cancelled
-    app.dialogs->files.push_back(app.data(QStringLiteral(".CFG")));
-    app.window->SaveFileClick(); // empty name
-    EXPECT_EQ(app.dialogs->shown, QStringList(2, QStringLiteral("檔案命名錯誤，請輸入檔名！")));
-    EXPECT_FALSE(QFile::exists(app.data(QStringLiteral(".MSG"))));
+    for (const Case& c : cases) {
+        app.dialogs->shown.clear();
+        app.dialogs->files = {c.chosen ? std::optional(app.data(*c.chosen)) : std::nullopt};
+        (app.window.get()->*c.flow)();
+        EXPECT_EQ(app.dialogs->shown, QStringList(QString::fromUtf8(c.message)));
+    }
     EXPECT_TRUE(app.workspace.project().isUnnamed());
+    EXPECT_EQ(QDir(app.data(QString())).entryList(QDir::Files), QStringList());
+}
+
+TEST(MainWindow, QtTextsAndFontAreChinese)
+{
+    ensureWidgetsApp();
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("確定"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("AR PL UMing TW"));
 }
 
 TEST(MainWindow, SaveAndReopenRoundTrip)

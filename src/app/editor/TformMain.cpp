@@ -3,6 +3,7 @@
 #include "app/AppStart.h"
 #include "app/Workspace.h"
 #include "app/editor/ToolIcons.h"
+#include "core/editor/AttributeRules.h"
 #include "core/protocol/BaudRates.h"
 #include "core/text/Cp950.h"
 
@@ -280,7 +281,8 @@ void TformMain::buildColourBar()
                 panel->setToolTip(u8(look.hint));
                 panel->setStatusTip(u8(look.hint));
             }
-            connect(panel, &QToolButton::clicked, this, [this, button] { colourClicked(button); });
+            // The clicks belong to the edit commands, which act on the grid's rows.
+            panel->setEnabled(false);
             row->addWidget(panel);
             m_colourButtons.at(static_cast<std::size_t>(button)) = panel;
         }
@@ -290,10 +292,7 @@ void TformMain::buildColourBar()
 
     m_wide = new QCheckBox(u8("寬字"), bar);
     m_wide->setObjectName(QStringLiteral("chbWIde"));
-    connect(m_wide, &QCheckBox::toggled, this, [this](bool on) {
-        m_ws.editor().wideBox = on;
-        m_ws.editor().syncWide();
-    });
+    m_wide->setEnabled(false); // as the colour panels
     bar->addWidget(m_wide);
     m_shadow = new QCheckBox(u8("陰影"), bar);
     m_shadow->setObjectName(QStringLiteral("CheckBox1"));
@@ -387,26 +386,10 @@ void TformMain::refreshColourPanels()
     for (int b = 0; b < ColourButtonCount; ++b) {
         QToolButton* panel = m_colourButtons.at(static_cast<std::size_t>(b));
         panel->setText(u8(cp950ToUtf8(s.colourCaptions.at(static_cast<std::size_t>(b)))));
-        if (isYellowOrGreen(b)) {
+        if (isYellowOrGreen(b))
             panel->setVisible(!singleColour);
-            panel->setEnabled(!singleColour);
-        }
     }
     m_shadow->setEnabled(!singleColour);
-}
-
-void TformMain::colourClicked(int button)
-{
-    TSystemparameter& s = m_ws.settings();
-    int fore = currentForeButton(s);
-    int back = currentBackButton(s);
-    if (button < BackBlack)
-        fore = button;
-    else
-        back = button;
-    setCurrentColours(s, static_cast<ColourButton>(fore < 0 ? ForeRed : fore),
-                      static_cast<ColourButton>(back < 0 ? BackBlack : back));
-    refreshColourPanels();
 }
 
 void TformMain::setButtonStatus(bool on)
@@ -432,8 +415,17 @@ void TformMain::FormShow()
         result.target = MessageTarget::Box;
         result.message = texts::ReadFailed + problems;
     }
-    refreshFromProject();
+    showProject();
     reportLater(result);
+}
+
+void TformMain::showProject()
+{
+    // Typing goes on in the colours the project's panels carry.
+    EditorState& editor = m_ws.editor();
+    editor.attribute = attributeFromCaptions(m_ws.settings());
+    editor.syncWide();
+    refreshFromProject();
 }
 
 QString TformMain::dataFolder() const
@@ -444,7 +436,7 @@ QString TformMain::dataFolder() const
 void TformMain::OpenNewFileClick()
 {
     const FlowResult result = m_ws.project().newProject();
-    refreshFromProject();
+    showProject();
     report(result);
 }
 
@@ -454,7 +446,7 @@ void TformMain::OpenFileClick()
     if (!chosen)
         return;
     const FlowResult result = m_ws.project().open(fs::path(chosen->toStdString()));
-    refreshFromProject();
+    showProject();
     report(result);
 }
 

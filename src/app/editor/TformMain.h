@@ -79,9 +79,10 @@ private:
                       void (TformMain::*handler)() = nullptr);
     QAction* addTool(QToolBar* bar, const char* name, const char* hint, const QIcon& icon,
                      void (TformMain::*handler)() = nullptr);
-    void colourClicked(int button);
     void refreshModePanel();
     void refreshColourPanels();
+    // What showing does once the project's files are read.
+    void showProject();
     // Close: the save question, then the end question; false keeps the window open.
     bool confirmClose();
     QString dataFolder() const;
