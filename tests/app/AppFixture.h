@@ -65,7 +65,6 @@ struct AppWindow
 {
     explicit AppWindow(const std::filesystem::path& home) : workspace(home)
     {
-        ensureWidgetsApp();
         auto owned = std::make_unique<ScriptedDialogs>();
         dialogs = owned.get();
         workspace.setDialogs(std::move(owned));
@@ -86,6 +85,11 @@ struct AppWindow
                file;
     }
 
+    // The application exists before the workspace makes its links.
+    struct AppFirst
+    {
+        AppFirst() { ensureWidgetsApp(); }
+    } appFirst;
     Workspace workspace;
     ScriptedDialogs* dialogs = nullptr;
     FlowResult startUp;

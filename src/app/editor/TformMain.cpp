@@ -77,6 +77,7 @@ bool isYellowOrGreen(int button)
 TformMain::TformMain(Workspace& workspace, QWidget* parent) : QMainWindow(parent), m_ws(workspace)
 {
     setObjectName(QStringLiteral("formMain"));
+    setWindowIcon(toolIcon(QStringLiteral("app")));
     resize(1000, 680);
 
     // Where the screen grid goes.

@@ -48,7 +48,17 @@ void draw(QPainter& p, const QString& name)
     const QColor blue(30, 80, 170);
     p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
-    if (name == u"new") {
+    if (name == u"app") {
+        // A caption sign: a dark board with a line of red and green dots.
+        p.setBrush(QColor(30, 30, 30));
+        p.drawRoundedRect(QRectF(2, 10, 44, 28), 4, 4);
+        p.setPen(Qt::NoPen);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x) {
+                p.setBrush((x + y) % 3 == 0 ? QColor(60, 210, 60) : QColor(235, 40, 40));
+                p.drawEllipse(QRectF(7 + x * 6.4, 15 + y * 6.4, 4.6, 4.6));
+            }
+    } else if (name == u"new") {
         page(p, QRectF(10, 4, 28, 40));
     } else if (name == u"open") {
         p.setBrush(QColor(240, 200, 90));
