@@ -21,6 +21,13 @@ void Workspace::setDialogs(std::unique_ptr<Dialogs> dialogs)
 FlowResult Workspace::startUp()
 {
     FlowResult result = m_project.startUp();
+    // Without DATA/ every save would fail later; say so now, with the system's reason.
+    if (const FileResult made = ensureFolder(m_project.dataFolder()); !made) {
+        result.ok = false;
+        result.target = MessageTarget::Box;
+        result.message += (result.message.empty() ? "" : "\n") + std::string(texts::NoDataFolder) +
+                          "\n" + made.error;
+    }
     m_ports.loadIniFile(m_project.iniPath());
     std::string problem;
     m_devices = DeviceTable::load(deviceTablePath(), &problem);

@@ -13,6 +13,10 @@
 
 namespace led {
 
+namespace texts {
+inline constexpr const char* NoDataFolder = "無法建立資料夾 DATA，檔案將無法儲存。";
+} // namespace texts
+
 // Everything the windows share: the project with its document, settings, glyphs, insert
 // book and schedule, the device server table, the COM port map, the links and the
 // editor-wide state. Created once in main and handed to every window, so that no window

@@ -71,6 +71,7 @@ struct AppWindow
         startUp = workspace.startUp();
         window = std::make_unique<TformMain>(workspace);
         window->show();
+        window->reportLater(startUp);
     }
     ~AppWindow()
     {

@@ -155,6 +155,18 @@ TEST(MainWindow, SavesWithoutAUsableNameAreRefused)
     EXPECT_EQ(QDir(app.data(QString())).entryList(QDir::Files), QStringList());
 }
 
+TEST(MainWindow, StartUpWithoutADataFolderSaysSo)
+{
+    TempDir tmp;
+    const auto home = tmp / "plain-file";
+    QFile(QString::fromStdString(home.string())).open(QIODevice::WriteOnly);
+    AppWindow app(home);
+    ASSERT_TRUE(waitUntil([&] { return !app.dialogs->shown.isEmpty(); }, slack(1000)))
+        << "the problem is shown once the window runs";
+    EXPECT_TRUE(app.dialogs->shown.first().startsWith(QString::fromUtf8(texts::NoDataFolder)))
+        << app.dialogs->shown.first().toStdString();
+}
+
 TEST(MainWindow, QtTextsAndFontAreChinese)
 {
     ensureWidgetsApp();
