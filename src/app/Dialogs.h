@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace led {
+
+// The modal questions and file choices of the windows. The windows ask through this so
+// that tests can answer without a dialog blocking them.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A question with OK and Cancel; true for OK.
+    virtual bool askOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A message the operator acknowledges.
+    virtual void inform(QWidget* parent, const QString& text) = 0;
+    // A file to open in folder; nothing when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& folder,
+                                            const QString& filter) = 0;
+    // A file to save in folder, proposing fileName; suffix is added to a name without one.
+    virtual std::optional<QString> saveFile(QWidget* parent, const QString& folder,
+                                            const QString& fileName, const QString& filter,
+                                            const QString& suffix) = 0;
+};
+
+// The real ones: QMessageBox and QFileDialog.
+class QtDialogs : public Dialogs
+{
+public:
+    bool askOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
+    void inform(QWidget* parent, const QString& text) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& folder,
+                                    const QString& filter) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& folder, const QString& fileName,
+                                    const QString& filter, const QString& suffix) override;
+};
+
+} // namespace led

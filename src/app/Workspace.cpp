@@ -1,0 +1,42 @@
+#include "app/Workspace.h"
+
+namespace led {
+
+Workspace::Workspace(std::filesystem::path home)
+    : m_project(std::move(home)), m_ports(ComPortMap::fromSystem()),
+      m_serial(std::make_unique<SerialLink>()), m_net(std::make_unique<NetLink>()),
+      m_dialogs(std::make_unique<QtDialogs>())
+{
+    m_editor.document = &m_project.document();
+}
+
+Workspace::~Workspace() = default;
+
+void Workspace::setDialogs(std::unique_ptr<Dialogs> dialogs)
+{
+    if (dialogs)
+        m_dialogs = std::move(dialogs);
+}
+
+FlowResult Workspace::startUp()
+{
+    FlowResult result = m_project.startUp();
+    // Without DATA/ every save would fail later; say so now, with the system's reason.
+    if (const FileResult made = ensureFolder(m_project.dataFolder()); !made) {
+        result.ok = false;
+        result.target = MessageTarget::Box;
+        result.message += (result.message.empty() ? "" : "\n") + std::string(texts::NoDataFolder) +
+                          "\n" + made.error;
+    }
+    m_ports.loadIniFile(m_project.iniPath());
+    std::string problem;
+    m_devices = DeviceTable::load(deviceTablePath(), &problem);
+    if (!problem.empty()) {
+        result.ok = false;
+        result.target = MessageTarget::Box;
+        result.message += (result.message.empty() ? "" : "\n") + problem;
+    }
+    return result;
+}
+
+} // namespace led

@@ -1,0 +1,575 @@
+#include "app/editor/TformMain.h"
+
+#include "app/AppStart.h"
+#include "app/Workspace.h"
+#include "app/editor/ToolIcons.h"
+#include "core/editor/AttributeRules.h"
+#include "core/protocol/BaudRates.h"
+#include "core/text/Cp950.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace led {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString u8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+const char* const CfgFilter = "設定檔 (*.CFG)";
+const char* const CfgSuffix = "CFG";
+
+struct ColourPanel
+{
+    const char* name;
+    const char* hint;
+    const char* swatch; // panel colour
+    const char* ink;    // caption colour on it
+};
+
+// In .CFG key order; the fore group first. Tags 1..4 within each group.
+constexpr std::array<ColourPanel, ColourButtonCount> ColourPanels = {{
+    {"foreBlack", "前景採用黑色", "#000000", "#ffffff"},
+    {"foreRed", "前景採用紅色", "#e00000", "#ffffff"},
+    {"foreYellow", "前景採用黃色", "#f0e000", "#000000"},
+    {"foreGreen", "前景採用綠色", "#00c000", "#000000"},
+    {"backBlack", "", "#000000", "#ffffff"},
+    {"backRed", "", "#e00000", "#ffffff"},
+    {"backYellow", "", "#f0e000", "#000000"},
+    {"backGreen", "", "#00c000", "#000000"},
+}};
+
+bool isYellowOrGreen(int button)
+{
+    return button == ForeYellow || button == ForeGreen || button == BackYellow ||
+           button == BackGreen;
+}
+
+} // namespace
+
+TformMain::TformMain(Workspace& workspace, QWidget* parent) : QMainWindow(parent), m_ws(workspace)
+{
+    setObjectName(QStringLiteral("formMain"));
+    setWindowIcon(toolIcon(QStringLiteral("app")));
+    resize(1000, 680);
+
+    // Where the screen grid goes.
+    auto* grid = new QFrame(this);
+    grid->setObjectName(QStringLiteral("gridArea"));
+    grid->setFrameShape(QFrame::StyledPanel);
+    grid->setFrameShadow(QFrame::Sunken);
+    setCentralWidget(grid);
+
+    buildMenus();
+    buildToolBars();
+    buildStatusBar();
+
+    // Key preview: the window sees the Insert key whatever control has the focus.
+    qApp->installEventFilter(this);
+    refreshFromProject();
+}
+
+TformMain::~TformMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+QAction* TformMain::addEntry(QMenu* menu, const char* name, const char* caption,
+                             void (TformMain::*handler)())
+{
+    QAction* action = menu->addAction(u8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
+    else
+        action->setEnabled(false); // its window does not exist yet
+    return action;
+}
+
+void TformMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(u8("檔案 (&F)"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    addEntry(file, "OpenNewFile", "開啟新檔(&N)", &TformMain::OpenNewFileClick);
+    addEntry(file, "OpenFile", "讀檔(&R)", &TformMain::OpenFileClick);
+    addEntry(file, "SaveFile", "存檔(&S)", &TformMain::SaveFileClick);
+    addEntry(file, "saveAs", "另存新檔(&A)", &TformMain::saveAsClick);
+    addEntry(file, "TXT1", "讀取TXT檔案");
+    addEntry(file, "TXT2", "儲存TXT檔案");
+    QAction* quit = addEntry(file, "CloseAll", "結束", &TformMain::CloseAllClick);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu* system = bar->addMenu(u8("系統設定 (&S)"));
+    system->setObjectName(QStringLiteral("SystemMenu"));
+    QMenu* ports = system->addMenu(u8("RS232埠"));
+    ports->setObjectName(QStringLiteral("RS232Menu"));
+    m_portGroup = new QActionGroup(this);
+    for (int port = 1; port <= PortTcpIp; ++port) {
+        const std::string name = "Com" + std::to_string(port) + "Port";
+        const std::string caption =
+            port == PortTcpIp ? std::string("TCP/IP") : "COM" + std::to_string(port);
+        QAction* item = addEntry(ports, name.c_str(), caption.c_str());
+        item->setCheckable(true);
+        m_portGroup->addAction(item);
+        m_portItems.at(static_cast<std::size_t>(port - 1)) = item;
+    }
+    QMenu* bauds = system->addMenu(u8("傳輸率選擇"));
+    bauds->setObjectName(QStringLiteral("BaudMenu"));
+    m_baudGroup = new QActionGroup(this);
+    for (const BaudRate& rate : baudTable()) {
+        const std::string baud = std::to_string(rate.baud);
+        QAction* item = addEntry(bauds, ("SendSpeed" + baud).c_str(), baud.c_str());
+        item->setCheckable(true);
+        item->setData(rate.index);
+        m_baudGroup->addAction(item);
+    }
+    addEntry(system, "ChooseDisplayMachine", "選擇輸出台數");
+    addEntry(system, "SetWordMachine", "字幕機設定");
+    addEntry(system, "SendTime", "時間傳送");
+    m_openMachine = addEntry(system, "OpenMachine", "開啟字幕機");
+    m_closeMachine = addEntry(system, "CloseMachine", "關閉字幕機");
+    m_openMachine->setCheckable(true);
+    m_closeMachine->setCheckable(true);
+    QMenu* clear = system->addMenu(u8("清除資料"));
+    clear->setObjectName(QStringLiteral("ClearDataMenu"));
+    addEntry(clear, "LedDisplayData", "字幕機內資料");
+    QMenu* computerData = clear->addMenu(u8("電腦內的資料"));
+    computerData->setObjectName(QStringLiteral("ComputerDataMenu"));
+    computerData->menuAction()->setVisible(false);
+    addEntry(system, "ChangeCode", "修改台號");
+    addEntry(system, "DisplayEdition", "顯示版本");
+    addEntry(system, "SelfTestClick", "自我測試");
+    addEntry(system, "N5", "即時新聞設定");
+    addEntry(system, "N9", "亮度設定");
+    m_tempSensor = addEntry(system, "N12", "溫度感知器");
+    m_tempSensor->setCheckable(true);
+    addEntry(system, "TCPIP1", "TCP/IP設定");
+    addEntry(system, "N11", "搜尋單點伺服器")->setVisible(false);
+    addEntry(system, "SendSettings", "傳送設定")->setVisible(false);
+
+    QMenu* edit = bar->addMenu(u8("編輯 (&E)"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    addEntry(edit, "SendOtherMessage", "插播訊息");
+    addEntry(edit, "Paint", "繪圖");
+    QMenu* timer = edit->addMenu(u8("定時器"));
+    timer->setObjectName(QStringLiteral("TimerMenu"));
+    m_timerOpen = addEntry(timer, "SetTimerOpen", "開");
+    m_timerClose = addEntry(timer, "SetTimerClose", "關");
+    m_timerOpen->setCheckable(true);
+    m_timerClose->setCheckable(true);
+
+    QMenu* send = bar->addMenu(u8("傳送(&T)"));
+    send->setObjectName(QStringLiteral("SendMenu"));
+    addEntry(send, "N6", "傳送至字幕機");
+    addEntry(send, "N10", "內部網路傳送");
+    addEntry(send, "N3", "數據機傳送");
+    addEntry(send, "Simulate", "模擬");
+
+    QMenu* help = bar->addMenu(u8("輔助訊息 (&H)"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    addEntry(help, "H1", "說明(F1)", &TformMain::H1Click)->setVisible(false);
+    addEntry(help, "N4", "關於(&A)");
+
+    // F1 works although its menu entry is hidden.
+    auto* helpKey = new QAction(this);
+    helpKey->setObjectName(QStringLiteral("HelpKey"));
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(helpKey, &QAction::triggered, this, &TformMain::H1Click);
+    addAction(helpKey);
+}
+
+QAction* TformMain::addTool(QToolBar* bar, const char* name, const char* hint, const QIcon& icon,
+                            void (TformMain::*handler)())
+{
+    QAction* action = bar->addAction(icon, u8(hint));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(u8(hint));
+    action->setStatusTip(u8(hint));
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
+    else
+        action->setEnabled(false);
+    return action;
+}
+
+void TformMain::buildToolBars()
+{
+    QToolBar* bar = addToolBar(u8("檔案與編輯"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    addTool(bar, "sbNew", "開啟新檔", toolIcon(QStringLiteral("new")),
+            &TformMain::OpenNewFileClick);
+    addTool(bar, "sbOpen", "讀檔", toolIcon(QStringLiteral("open")), &TformMain::OpenFileClick);
+    addTool(bar, "sbSave", "存檔", toolIcon(QStringLiteral("save")), &TformMain::SaveFileClick);
+    bar->addSeparator();
+    addTool(bar, "sbInsertMessage", "插播訊息", toolIcon(QStringLiteral("insert")));
+    addTool(bar, "sbPaint", "繪圖", toolIcon(QStringLiteral("paint")));
+    addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")));
+    addTool(bar, "sbSim", "模擬", toolIcon(QStringLiteral("sim")));
+    bar->addSeparator();
+    QAction* cut = addTool(bar, "sbCut", "剪下", toolIcon(QStringLiteral("cut")));
+    QAction* del = addTool(bar, "sbdelete", "刪除", toolIcon(QStringLiteral("delete")));
+    addTool(bar, "sbDeleteLine", "新增一行", toolIcon(QStringLiteral("lineInsert")));
+    addTool(bar, "SpeedButton1", "刪除一行", toolIcon(QStringLiteral("lineDelete")));
+    QAction* copy = addTool(bar, "sbCopy", "複製", toolIcon(QStringLiteral("copy")));
+    addTool(bar, "sbPaste", "貼上", toolIcon(QStringLiteral("paste")));
+    addTool(bar, "ToolButton21", "片語", toolIcon(QStringLiteral("phrase")));
+    bar->addSeparator();
+    QAction* left = addTool(bar, "ToolButton23", "文字靠左", toolIcon(QStringLiteral("alignLeft")));
+    QAction* centre =
+        addTool(bar, "ToolButton25", "文字置中", toolIcon(QStringLiteral("alignCentre")));
+    QAction* right =
+        addTool(bar, "ToolButton27", "文字靠右", toolIcon(QStringLiteral("alignRight")));
+    m_selectionTools = {cut, del, copy, left, centre, right};
+
+    addToolBarBreak();
+    buildColourBar();
+}
+
+void TformMain::buildColourBar()
+{
+    QToolBar* bar = addToolBar(u8("顏色"));
+    bar->setObjectName(QStringLiteral("ToolBar2"));
+    bar->setMovable(false);
+
+    for (int group = 0; group < 2; ++group) {
+        auto* box = new QGroupBox(u8(group == 0 ? "前景顏色" : "背景顏色"), bar);
+        box->setObjectName(QString::fromLatin1(group == 0 ? "foreGroup" : "backGroup"));
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(4, 2, 4, 2);
+        row->setSpacing(2);
+        for (int tag = 1; tag <= 4; ++tag) {
+            const int button = group * 4 + tag - 1;
+            const ColourPanel& look = ColourPanels.at(static_cast<std::size_t>(button));
+            auto* panel = new QToolButton(box);
+            panel->setObjectName(QString::fromLatin1(look.name));
+            panel->setProperty("Tag", tag);
+            panel->setFixedSize(44, 26);
+            panel->setStyleSheet(
+                QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid gray; }")
+                    .arg(QLatin1String(look.swatch), QLatin1String(look.ink)));
+            if (*look.hint) {
+                panel->setToolTip(u8(look.hint));
+                panel->setStatusTip(u8(look.hint));
+            }
+            // The clicks belong to the edit commands, which act on the grid's rows.
+            panel->setEnabled(false);
+            row->addWidget(panel);
+            m_colourButtons.at(static_cast<std::size_t>(button)) = panel;
+        }
+        bar->addWidget(box);
+        bar->addSeparator();
+    }
+
+    m_wide = new QCheckBox(u8("寬字"), bar);
+    m_wide->setObjectName(QStringLiteral("chbWIde"));
+    m_wide->setEnabled(false); // as the colour panels
+    bar->addWidget(m_wide);
+    m_shadow = new QCheckBox(u8("陰影"), bar);
+    m_shadow->setObjectName(QStringLiteral("CheckBox1"));
+    // A check box inside a tool bar is shown through its action.
+    bar->addWidget(m_shadow)->setVisible(false);
+}
+
+void TformMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbar"));
+    bar->setSizeGripEnabled(true);
+    // Minimum widths keep the panels' order readable; panel 1 takes what is left.
+    const std::array<int, PanelCount> widths = {70, 300, 40, 70, 110, 80, 110};
+    for (int i = 0; i < PanelCount; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("sbarPanel%1").arg(i));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(widths.at(static_cast<std::size_t>(i)));
+        label->setContentsMargins(4, 0, 4, 0);
+        bar->addWidget(label, i == PanelMessage ? 1 : 0);
+        m_panels.at(static_cast<std::size_t>(i)) = label;
+    }
+    panel(PanelSystemMessage)->setText(u8("系統訊息"));
+    panel(PanelSystemSettings)->setText(u8("系統設定"));
+}
+
+QString TformMain::panelText(int index) const
+{
+    return panel(index)->text();
+}
+
+void TformMain::showMessage(const QString& text)
+{
+    panel(PanelMessage)->setText(text);
+}
+
+void TformMain::report(const FlowResult& result)
+{
+    if (result.message.empty())
+        return;
+    const QString text = u8(result.message);
+    if (result.target == MessageTarget::StatusPanel)
+        showMessage(text);
+    else
+        m_ws.dialogs().inform(this, text);
+}
+
+void TformMain::reportLater(const FlowResult& result)
+{
+    if (result.message.empty())
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, result] { report(result); }, Qt::QueuedConnection);
+}
+
+void TformMain::refreshFromProject()
+{
+    Project& project = m_ws.project();
+    const TSystemparameter& s = project.settings();
+    setWindowTitle(u8(project.title()) + QStringLiteral("[*]"));
+    setWindowModified(!project.document().saved());
+
+    refreshModePanel();
+    panel(PanelPort)->setText(m_ws.ports().statusText(s.port));
+    panel(PanelBaud)->setText(u8(baudEntryForIndex(s.baudIndex).statusText));
+    panel(PanelUnits)->setText(u8(project.unitPanel()));
+
+    for (int port = 1; port <= PortTcpIp; ++port)
+        m_portItems.at(static_cast<std::size_t>(port - 1))->setChecked(port == s.port);
+    for (QAction* item : m_baudGroup->actions())
+        item->setChecked(item->data().toInt() == baudEntryForIndex(s.baudIndex).index);
+    m_openMachine->setChecked(s.opencloseled == 1);
+    m_closeMachine->setChecked(s.opencloseled != 1);
+    m_timerOpen->setChecked(s.Settime == 1);
+    m_timerClose->setChecked(s.Settime != 1);
+    m_tempSensor->setChecked(s.tempset);
+    refreshColourPanels();
+}
+
+void TformMain::refreshModePanel()
+{
+    panel(PanelMode)->setText(u8(m_ws.editor().modeText()));
+}
+
+void TformMain::refreshColourPanels()
+{
+    const TSystemparameter& s = m_ws.settings();
+    const bool singleColour = s.colorSet == 1;
+    for (int b = 0; b < ColourButtonCount; ++b) {
+        QToolButton* panel = m_colourButtons.at(static_cast<std::size_t>(b));
+        panel->setText(u8(cp950ToUtf8(s.colourCaptions.at(static_cast<std::size_t>(b)))));
+        if (isYellowOrGreen(b))
+            panel->setVisible(!singleColour);
+    }
+    m_shadow->setEnabled(!singleColour);
+}
+
+void TformMain::setButtonStatus(bool on)
+{
+    m_ws.editor().setButtonStatus(on);
+    for (QAction* tool : m_selectionTools)
+        tool->setEnabled(on);
+}
+
+void TformMain::FormShow()
+{
+    Project& project = m_ws.project();
+    FlowResult result;
+    std::string problems;
+    if (auto r = project.readGra(); !r)
+        problems += "\n" + r.error;
+    if (auto r = project.readMsg(); !r)
+        problems += "\n" + r.error;
+    else if (!r.warning.empty())
+        problems += "\n" + r.warning;
+    if (!problems.empty()) {
+        result.ok = false;
+        result.target = MessageTarget::Box;
+        result.message = texts::ReadFailed + problems;
+    }
+    showProject();
+    reportLater(result);
+}
+
+void TformMain::showProject()
+{
+    // Typing goes on in the colours the project's panels carry.
+    EditorState& editor = m_ws.editor();
+    editor.attribute = attributeFromCaptions(m_ws.settings());
+    editor.syncWide();
+    refreshFromProject();
+}
+
+QString TformMain::dataFolder() const
+{
+    return QString::fromStdString(m_ws.project().dataFolder().string());
+}
+
+void TformMain::OpenNewFileClick()
+{
+    const FlowResult result = m_ws.project().newProject();
+    showProject();
+    report(result);
+}
+
+void TformMain::OpenFileClick()
+{
+    const auto chosen = m_ws.dialogs().openFile(this, dataFolder(), u8(CfgFilter));
+    if (!chosen)
+        return;
+    const FlowResult result = m_ws.project().open(fs::path(chosen->toStdString()));
+    showProject();
+    report(result);
+}
+
+void TformMain::SaveFileClick()
+{
+    Project& project = m_ws.project();
+    std::optional<fs::path> chosen;
+    if (project.saveNeedsDialog()) {
+        const auto file =
+            m_ws.dialogs().saveFile(this, dataFolder(), u8(texts::UnnamedProject) + u8(".CFG"),
+                                    u8(CfgFilter), u8(CfgSuffix));
+        if (file)
+            chosen = fs::path(file->toStdString());
+    }
+    const FlowResult result = project.save(chosen);
+    refreshFromProject();
+    report(result);
+}
+
+void TformMain::saveAsClick()
+{
+    const auto file =
+        m_ws.dialogs().saveFile(this, dataFolder(), QString(), u8(CfgFilter), u8(CfgSuffix));
+    std::optional<fs::path> chosen;
+    if (file)
+        chosen = fs::path(file->toStdString());
+    const FlowResult result = m_ws.project().saveAs(chosen);
+    refreshFromProject();
+    report(result);
+}
+
+void TformMain::CloseAllClick()
+{
+    close();
+}
+
+void TformMain::H1Click()
+{
+    // The manual beside the program when installed, else the one of the source tree.
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        QDir(exeFolder).filePath(QStringLiteral("../share/ledcaption/help/index.html")),
+        QDir(exeFolder).filePath(QStringLiteral("help/index.html")),
+#ifdef LEDCAPTION_RESOURCE_DIR
+        QStringLiteral(LEDCAPTION_RESOURCE_DIR "/help/index.html"),
+#endif
+    };
+    for (const QString& file : candidates) {
+        if (QFileInfo(file).isFile()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+            return;
+        }
+    }
+    // No manual: nothing to say, as with the original help file.
+}
+
+bool TformMain::confirmClose()
+{
+    Project& project = m_ws.project();
+    Dialogs& dialogs = m_ws.dialogs();
+    if (project.closeNeedsSaveQuestion() &&
+        dialogs.askOkCancel(this, u8(texts::AskSaveCaption), u8(texts::AskSave))) {
+        std::optional<fs::path> chosen;
+        if (project.isUnnamed()) {
+            const auto file =
+                dialogs.saveFile(this, dataFolder(), u8(texts::UnnamedProject) + u8(".CFG"),
+                                 u8(CfgFilter), u8(CfgSuffix));
+            if (file)
+                chosen = fs::path(file->toStdString());
+        }
+        const FlowResult saved = project.saveOnClose(chosen);
+        refreshFromProject();
+        report(saved);
+    }
+    return dialogs.askOkCancel(this, u8(texts::AskQuitCaption), u8(texts::AskQuit));
+}
+
+void TformMain::closeEvent(QCloseEvent* e)
+{
+    if (!m_closeConfirmed && !confirmClose()) {
+        e->ignore();
+        return;
+    }
+    m_closeConfirmed = true;
+    const FlowResult finished = m_ws.project().finishClose();
+    report(finished);
+    e->accept();
+}
+
+void TformMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+bool TformMain::event(QEvent* e)
+{
+    // Hints go to panel 1 instead of replacing the panels.
+    if (e->type() == QEvent::StatusTip) {
+        showMessage(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool TformMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Shift+Insert and Ctrl+Insert are clipboard keys, not the mode toggle.
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && widget &&
+            widget->window() == this) {
+            m_ws.editor().toggleInsertMode();
+            refreshModePanel();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+} // namespace led

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/document/Project.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QToolButton;
+
+namespace led {
+
+class Workspace;
+
+// The editor's main window: menus, the two tool bars, the status bar and the area where
+// the screen grid goes. Every other window of the program is opened from here.
+class TformMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PanelCount = 7;
+    enum Panel
+    {
+        PanelSystemMessage, // "系統訊息"
+        PanelMessage,       // messages and hints
+        PanelMode,          // "新增" / "覆蓋"
+        PanelSystemSettings,
+        PanelPort,
+        PanelBaud,
+        PanelUnits,
+    };
+
+    explicit TformMain(Workspace& workspace, QWidget* parent = nullptr);
+    ~TformMain() override;
+
+    Workspace& workspace() { return m_ws; }
+    QLabel* panel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
+    QString panelText(int index) const;
+    // Status panel 1.
+    void showMessage(const QString& text);
+    // The file flows' outcome: a message box or status panel 1, as the flow says.
+    void report(const FlowResult& result);
+    // The same once the event loop runs (for what start-up found before the window showed).
+    void reportLater(const FlowResult& result);
+
+    // Title with the unsaved mark, status panels, menu checks and colour panels from the
+    // project as it is now.
+    void refreshFromProject();
+    // Cut, copy, delete and the alignment buttons go on and off together with a selection.
+    void setButtonStatus(bool on);
+
+    // Reads the project's screens and glyphs; runs when the window first shows.
+    void FormShow();
+
+    void OpenNewFileClick();
+    void OpenFileClick();
+    void SaveFileClick();
+    void saveAsClick();
+    void CloseAllClick();
+    void H1Click();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolBars();
+    void buildColourBar();
+    void buildStatusBar();
+    QAction* addEntry(QMenu* menu, const char* name, const char* caption,
+                      void (TformMain::*handler)() = nullptr);
+    QAction* addTool(QToolBar* bar, const char* name, const char* hint, const QIcon& icon,
+                     void (TformMain::*handler)() = nullptr);
+    void refreshModePanel();
+    void refreshColourPanels();
+    // What showing does once the project's files are read.
+    void showProject();
+    // Close: the save question, then the end question; false keeps the window open.
+    bool confirmClose();
+    QString dataFolder() const;
+
+    Workspace& m_ws;
+    bool m_shown = false;
+    bool m_closeConfirmed = false;
+    std::array<QLabel*, PanelCount> m_panels{};
+    std::array<QAction*, 16> m_portItems{};
+    QActionGroup* m_portGroup = nullptr;
+    QActionGroup* m_baudGroup = nullptr;
+    QAction* m_openMachine = nullptr;
+    QAction* m_closeMachine = nullptr;
+    QAction* m_timerOpen = nullptr;
+    QAction* m_timerClose = nullptr;
+    QAction* m_tempSensor = nullptr;
+    std::array<QAction*, 6> m_selectionTools{}; // cut, delete, copy, three alignments
+    std::array<QToolButton*, ColourButtonCount> m_colourButtons{};
+    QCheckBox* m_wide = nullptr;
+    QCheckBox* m_shadow = nullptr;
+};
+
+} // namespace led
