@@ -1,5 +1,5 @@
 # make test: install what is missing, build with two jobs, run every test.
-# make run:  install, build, start the program on the demo project.
+# make run:  install, build, start the editor on the demo project with a virtual sign.
 
 BUILD ?= build
 JOBS ?= 2
@@ -26,8 +26,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ ! -f $(BUILD)/demo/DATA/demo.CFG ]; then $(BUILD)/bin/ledcaption-cli new $(BUILD)/demo; fi
-	@$(BUILD)/bin/ledcaption-cli info $(BUILD)/demo/DATA/demo.CFG
+	@BUILD=$(BUILD) scripts/run-demo
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

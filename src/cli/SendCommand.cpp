@@ -47,19 +47,6 @@ const char* const SendCommandUsage =
 把一個控制命令送到字幕機 (命令與參數同 command)。
 )" COMMAND_LIST_TEXT;
 
-namespace {
-
-constexpr int BrightReplyWaitMs = 2000;
-// Between the two transmissions of "news".
-constexpr int NewsPauseMs = 1000;
-
-struct Target
-{
-    std::optional<std::string> serial;
-    std::vector<DeviceServerEntry> tcp;
-    std::optional<std::string> modem;
-};
-
 std::optional<std::vector<DeviceServerEntry>> parseTcpList(const std::string& list)
 {
     std::vector<DeviceServerEntry> rows;
@@ -79,6 +66,19 @@ std::optional<std::vector<DeviceServerEntry>> parseTcpList(const std::string& li
     }
     return rows;
 }
+
+namespace {
+
+constexpr int BrightReplyWaitMs = 2000;
+// Between the two transmissions of "news".
+constexpr int NewsPauseMs = 1000;
+
+struct Target
+{
+    std::optional<std::string> serial;
+    std::vector<DeviceServerEntry> tcp;
+    std::optional<std::string> modem;
+};
 
 QString serialDevice(const std::string& given, const Project& project)
 {

@@ -6,6 +6,7 @@
 #include "cli/DemoProject.h"
 #include "cli/EncodeCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/LinkCommand.h"
 #include "cli/ProjectLoader.h"
 #include "cli/RenderCommand.h"
 #include "cli/SendCommand.h"
@@ -34,6 +35,7 @@ const char* const Usage = R"(用法: ledcaption-cli <命令> [參數]
   export PROJECT.CFG FILE.TXT   把畫面文字存成文字檔 (256 行)
   send PROJECT.CFG (--serial …|--tcp …|--modem …)   上傳畫面到字幕機
   send-command NAME [...] PROJECT.CFG (--serial …|--tcp …)   送出控制命令
+  link PROJECT.CFG --tcp HOST:PORT[,…]   傳送方式設為 TCP/IP 並填入裝置伺服器表
 
 每個命令都可加 --help 看說明。讀取專案的命令遇到 .CFG、.MSG 或 .GRA 讀取不完整
 時會停止；加 --force 則使用讀到的部分。
@@ -138,6 +140,8 @@ int main(int argc, char** argv)
         return led::cli::runSend(argc, argv);
     if (command == "send-command")
         return led::cli::runSendCommand(argc, argv);
+    if (command == "link")
+        return led::cli::runLink(argc, argv);
     if (command == "decode")
         return led::cli::runDecode(argc, argv);
     if (command == "command")
