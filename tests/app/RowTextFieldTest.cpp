@@ -213,6 +213,15 @@ TEST_F(RowTextFieldTest, CopyAndPasteBetweenFieldsKeepColours)
     from.widget->cutAction()->trigger();
     EXPECT_EQ(from.model.text(), "g" + big5("綠"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("紅"));
+
+    // The row format from elsewhere whose plain text does not match is taken as that text.
+    auto* foreign = new QMimeData;
+    foreign->setData(RowTextField::RowMimeType, QByteArray("\x01\x02\x41\x41", 4));
+    foreign->setText(QStringLiteral("q"));
+    QGuiApplication::clipboard()->setMimeData(foreign);
+    from.model.setSelection(0, 0);
+    from.widget->pasteAction()->trigger();
+    EXPECT_EQ(from.model.text(), "qg" + big5("綠"));
 }
 
 TEST_F(RowTextFieldTest, PlainTextFromAnotherProgram)

@@ -91,6 +91,21 @@ QString oneLine(QString text)
     return line;
 }
 
+// A row part copied by a field, when the clipboard still holds one: its plain text must
+// match, so a stale or foreign entry of the format is taken as plain text instead.
+std::optional<TContect> copiedRow(const QMimeData& mime)
+{
+    const QByteArray row = mime.data(RowTextField::RowMimeType);
+    if (row.isEmpty() || row.size() % 2 != 0)
+        return std::nullopt;
+    const auto half = static_cast<std::size_t>(row.size() / 2);
+    const std::string_view bytes(row.constData(), static_cast<std::size_t>(row.size()));
+    TContect content{Bytes(bytes.substr(0, half)), Bytes(bytes.substr(half))};
+    if (mime.text() != QString::fromStdString(textForDisplay(content.text)))
+        return std::nullopt;
+    return content;
+}
+
 } // namespace
 
 RowTextField::RowTextField(RowEditModel& model, const GlyphTable& glyphs, QWidget* parent)
@@ -118,6 +133,7 @@ RowTextField::RowTextField(RowEditModel& model, const GlyphTable& glyphs, QWidge
     connect(m_paste, &QAction::triggered, this, &RowTextField::paste);
     connect(m_delete, &QAction::triggered, this, &RowTextField::deleteSelection);
 
+    m_shownLength = m_model.maxLength();
     m_subscription =
         m_model.subscribe([this](const RowChange& change) { modelChanged(change.what); });
 }
@@ -163,6 +179,11 @@ std::size_t RowTextField::cellAt(QPoint point) const
 
 void RowTextField::modelChanged(unsigned what)
 {
+    // The grid sets the row length from the sign width, which the change does not report.
+    if (m_model.maxLength() != m_shownLength) {
+        m_shownLength = m_model.maxLength();
+        updateGeometry();
+    }
     if (what & (RowChange::Text | RowChange::Attributes | RowChange::Caret)) {
         m_dirty = true;
         update();
@@ -377,11 +398,8 @@ void RowTextField::paste()
     if (!mime)
         return;
     TContect content;
-    const QByteArray row = mime->data(RowMimeType);
-    if (!row.isEmpty() && row.size() % 2 == 0) {
-        const auto half = static_cast<std::size_t>(row.size() / 2);
-        const std::string_view bytes(row.constData(), static_cast<std::size_t>(row.size()));
-        content = {Bytes(bytes.substr(0, half)), Bytes(bytes.substr(half))};
+    if (auto row = copiedRow(*mime)) {
+        content = std::move(*row);
     } else if (mime->hasText()) {
         const QString text = oneLine(mime->text());
         if (!text.isValidUtf16()) {

@@ -91,6 +91,7 @@ private:
     const GlyphTable& m_glyphs;
     ObserverList<RowChange>::Id m_subscription = 0;
     int m_zoom = DefaultZoom;
+    std::size_t m_shownLength = 0;
     bool m_dirty = true;
     bool m_dragging = false;
     Picture m_picture;
