@@ -211,7 +211,10 @@ void RowTextField::paintEvent(QPaintEvent*)
     painter.fillRect(caret, Qt::white);
     if (!m_preedit.isEmpty()) {
         // Text still being composed sits at the caret, underlined, until it is committed.
-        const QFontMetrics metrics(font());
+        QFont composing = font();
+        composing.setPixelSize(14 * m_zoom);
+        painter.setFont(composing);
+        const QFontMetrics metrics(composing);
         QRect box(caret.left(), 0, metrics.horizontalAdvance(m_preedit) + 4, height());
         painter.fillRect(box, QColor(40, 40, 40));
         painter.setPen(Qt::white);
