@@ -29,6 +29,9 @@ QApplication& widgetApp()
     static int argc = 1;
     static char name[] = "ledcaption-test";
     static char* argv[] = {name, nullptr};
+    // Widget tests draw offscreen unless a platform is asked for explicitly.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QCoreApplication::instance())
         new QApplication(argc, argv);
     return *qApp;
