@@ -10,9 +10,11 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,39 @@ TEST_F(RowTextFieldTest, CopyAndPasteBetweenFieldsKeepColours)
     from.model.setSelection(0, 0);
     from.widget->pasteAction()->trigger();
     EXPECT_EQ(from.model.text(), "qg" + big5("綠"));
+}
+
+TEST_F(RowTextFieldTest, ContextMenuCutsTheSelection)
+{
+    Field f(state);
+    typeKeys(*f.widget, QStringLiteral("ab中"));
+    QTest::keyClick(f.widget.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+
+    QStringList entries;
+    auto pick = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            entries << a->text().left(2) + (a->isEnabled() ? "+" : "-") +
+                           a->shortcut().toString(QKeySequence::PortableText);
+        menu->actions().at(0)->trigger();
+        menu->close();
+    };
+    QTimer::singleShot(0, pick);
+    // Should the menu not show up as expected, it is closed after a while all the same.
+    QTimer::singleShot(test::slack(3000), [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4),
+                            f.widget->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(f.widget.get(), &event);
+
+    EXPECT_EQ(entries.join(u'|').toStdString(), "剪下+Ctrl+X|複製+Ctrl+C|貼上+Ctrl+V|刪除+Del");
+    EXPECT_EQ(f.model.text(), "ab");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("中"));
 }
 
 TEST_F(RowTextFieldTest, PlainTextFromAnotherProgram)

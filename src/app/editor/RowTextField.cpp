@@ -303,13 +303,20 @@ void RowTextField::updateActions()
 
 void RowTextField::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu acts on this field: it takes the focus first, as a left click would.
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
     updateActions();
     QMenu menu(this);
     menu.addAction(m_cut);
     menu.addAction(m_copy);
     menu.addAction(m_paste);
     menu.addAction(m_delete);
-    menu.exec(event->globalPos());
+    // Opened from the keyboard it stands at the caret, not where the pointer happens to be.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? mapToGlobal(caretRect().bottomLeft())
+                          : event->globalPos();
+    menu.exec(at);
 }
 
 void RowTextField::focusInEvent(QFocusEvent* event)
