@@ -173,7 +173,7 @@ TEST_F(RowTextFieldTest, WideCharacterIsPaintedDoubleAndDeletedWhole)
 TEST_F(RowTextFieldTest, MouseDragSelectsByteCellsAndShowsThem)
 {
     Field f(state);
-    typeKeys(*f.widget, QStringLiteral("ABCDEFGH"));
+    QTest::keyClicks(f.widget.get(), QStringLiteral("ABCDEFGH"));
     const int zoom = f.widget->zoom();
     auto cellPoint = [&](int cell) { return QPoint((1 + 8 * cell) * zoom + 1, 10); };
     QTest::mousePress(f.widget.get(), Qt::LeftButton, Qt::NoModifier, cellPoint(2));
