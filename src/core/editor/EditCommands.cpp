@@ -31,6 +31,43 @@ TContect blankText()
 
 } // namespace
 
+TContect selectedContent(const RowEditModel& field)
+{
+    const TContect row = field.content();
+    return {row.text.substr(field.selStart(), field.selLength()),
+            row.attr.substr(field.selStart(), field.selLength())};
+}
+
+bool removeSelected(RowEditModel& field)
+{
+    if (!field.hasSelection())
+        return false;
+    TContect row = field.content();
+    const std::size_t start = field.selStart();
+    row.text.erase(start, field.selLength());
+    row.attr.erase(start, field.selLength());
+    field.setContent(row.text, row.attr, start);
+    field.state().markUnsaved();
+    return true;
+}
+
+EditResult pasteContent(RowEditModel& field, const TContect& content)
+{
+    TContect row = field.content();
+    const std::size_t c = field.selStart();
+    const std::size_t s = field.selLength();
+    field.state().setButtonStatus(false);
+    if (row.text.size() - s + content.text.size() > field.maxLength())
+        return {false, texts::PasteTooLong, {}};
+    row.text.erase(c, s);
+    row.attr.erase(c, s);
+    row.text.insert(c, content.text);
+    row.attr.insert(c, fitAttributes(content.text, content.attr));
+    field.setContent(row.text, row.attr, c + 1);
+    field.state().markUnsaved();
+    return {true, {}, {}};
+}
+
 RowEditModel* EditCommands::focusedField()
 {
     const int r = m_grid.focusedTextRow();
@@ -42,9 +79,7 @@ EditResult EditCommands::EditCopy()
     RowEditModel* field = focusedField();
     if (!field)
         return {};
-    const TContect row = field->content();
-    m_clipboard = {row.text.substr(field->selStart(), field->selLength()),
-                   row.attr.substr(field->selStart(), field->selLength())};
+    m_clipboard = selectedContent(*field);
     return {};
 }
 
@@ -55,15 +90,7 @@ EditResult EditCommands::removeSelection(bool copy)
         return {};
     if (copy)
         EditCopy();
-    if (!field->hasSelection())
-        return {};
-    TContect row = field->content();
-    const std::size_t start = field->selStart();
-    row.text.erase(start, field->selLength());
-    row.attr.erase(start, field->selLength());
-    field->setContent(row.text, row.attr, start);
-    m_grid.state().markUnsaved();
-    return {true, {}, {}};
+    return {removeSelected(*field), {}, {}};
 }
 
 EditResult EditCommands::EditCut()
@@ -85,20 +112,7 @@ EditResult EditCommands::EditPaste()
     m_pasteIntoTarget = false;
     if (r == 0 || !m_grid.rowShown(r))
         return {};
-    RowEditModel& field = m_grid.row(r);
-    TContect row = field.content();
-    const std::size_t c = field.selStart();
-    const std::size_t s = field.selLength();
-    m_grid.state().setButtonStatus(false);
-    if (row.text.size() - s + m_clipboard.text.size() > field.maxLength())
-        return {false, texts::PasteTooLong, {}};
-    row.text.erase(c, s);
-    row.attr.erase(c, s);
-    row.text.insert(c, m_clipboard.text);
-    row.attr.insert(c, fitAttributes(m_clipboard.text, m_clipboard.attr));
-    field.setContent(row.text, row.attr, c + 1);
-    m_grid.state().markUnsaved();
-    return {true, {}, {}};
+    return pasteContent(m_grid.row(r), m_clipboard);
 }
 
 EditResult EditCommands::lCutpate(int mode)

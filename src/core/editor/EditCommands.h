@@ -26,6 +26,13 @@ struct EditResult
     std::string warning;
 };
 
+// The clipboard operations on one field; the commands below apply them to the grid's rows.
+TContect selectedContent(const RowEditModel& field);
+// Removes the selection; false when there is none.
+bool removeSelected(RowEditModel& field);
+// Puts content in place of the selection; PasteTooLong when the row would grow past its length.
+EditResult pasteContent(RowEditModel& field, const TContect& content);
+
 // The operator's answer to a question (text, caption): true for OK.
 using EditQuestion = std::function<bool(const std::string& text, const std::string& caption)>;
 

@@ -339,6 +339,20 @@ TypeResult RowEditModel::keyPress(std::string_view character)
     return TypeResult::Inserted;
 }
 
+RowEditModel::Typed RowEditModel::typeText(std::string_view utf8)
+{
+    const ChangeScope change(*this);
+    m_state.syncWide();
+    m_state.setButtonStatus(false);
+    TypedText typed = splitTyped(utf8);
+    Typed result;
+    result.refused = std::move(typed.refused);
+    for (const Bytes& character : typed.characters)
+        if (keyPress(character) == TypeResult::Inserted)
+            ++result.inserted;
+    return result;
+}
+
 void RowEditModel::mousePress(std::size_t pos)
 {
     const ChangeScope change(*this);

@@ -3,9 +3,11 @@
 #include "core/document/Document.h"
 #include "core/editor/EditorState.h"
 #include "core/editor/RowChange.h"
+#include "core/editor/TypedText.h"
 #include "core/text/Big5.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -50,6 +52,7 @@ public:
     RowEditModel& operator=(const RowEditModel&) = delete;
 
     int rowNumber() const { return m_row; }
+    EditorState& state() const { return m_state; }
     ObserverList<RowChange>::Id subscribe(ObserverList<RowChange>::Callback callback)
     {
         return m_observers.add(std::move(callback));
@@ -92,6 +95,14 @@ public:
     void keyDown(EditKey key, bool shift);
     // One typed character as Big5 bytes (one or two).
     TypeResult keyPress(std::string_view character);
+    // Typed or committed text (UTF-8), one keyPress per character, as one change.
+    // refused names the first character that has no Big5 code, empty when none.
+    struct Typed
+    {
+        std::size_t inserted = 0;
+        std::string refused;
+    };
+    Typed typeText(std::string_view utf8);
     void mousePress(std::size_t pos);
     void mouseRelease(std::size_t pos);
 

@@ -10,41 +10,6 @@
 
 namespace led {
 
-namespace {
-
-// Length of the UTF-8 sequence at pos, 1 for a byte that starts none (it then fails to convert).
-std::size_t utf8Length(std::string_view s, std::size_t pos)
-{
-    const auto b = static_cast<unsigned char>(s[pos]);
-    const std::size_t len = b < 0x80           ? 1
-                            : (b >> 5) == 0x6  ? 2
-                            : (b >> 4) == 0xE  ? 3
-                            : (b >> 3) == 0x1E ? 4
-                                               : 1;
-    if (pos + len > s.size())
-        return 1;
-    for (std::size_t k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(s[pos + k]) & 0xC0) != 0x80)
-            return 1;
-    return len;
-}
-
-// One typed character in Big5, or nothing when the document cannot hold it: outside the
-// code page, or a pair whose lead the document would read as two single bytes.
-std::optional<Bytes> typedCharacter(std::string_view utf8)
-{
-    auto big5Char = utf8ToCp950(utf8);
-    if (!big5Char || big5Char->empty() || big5Char->size() > 2)
-        return std::nullopt;
-    if (big5Char->size() == 2 && !isElementLead(static_cast<std::uint8_t>((*big5Char)[0])))
-        return std::nullopt;
-    if (big5Char->size() == 1 && isElementLead(static_cast<std::uint8_t>((*big5Char)[0])))
-        return std::nullopt;
-    return big5Char;
-}
-
-} // namespace
-
 ScreenGrid::ScreenGrid(Document& document, TSystemparameter& settings, EditorState& state)
     : m_document(document), m_settings(settings), m_state(state)
 {
@@ -357,19 +322,7 @@ std::size_t ScreenGrid::typeText(std::string_view utf8)
     const int r = focusedTextRow();
     if (r == 0)
         return 0;
-    RowEditModel& field = row(r);
-    m_state.syncWide();
-    m_state.setButtonStatus(false);
-    std::size_t inserted = 0;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t len = utf8Length(utf8, pos);
-        const auto character = typedCharacter(utf8.substr(pos, len));
-        pos += len;
-        if (!character)
-            continue;
-        if (field.keyPress(*character) == TypeResult::Inserted)
-            ++inserted;
-    }
+    const std::size_t inserted = row(r).typeText(utf8).inserted;
     moveOnWhenFull(r, EditKey::Other);
     return inserted;
 }

@@ -93,6 +93,12 @@ TEST_F(RowEdit, CharacterOutsideTheCodePageIsRefused)
     grid.focusText(1);
     EXPECT_EQ(grid.typeText("a😀b"), 2u);
     EXPECT_EQ(row(1).text(), "ab");
+
+    // The field names the first refused character so the operator can be told.
+    const auto typed = row(1).typeText("c😀d🙂");
+    EXPECT_EQ(typed.inserted, 2u);
+    EXPECT_EQ(typed.refused, "😀");
+    EXPECT_EQ(row(1).text(), "abcd");
 }
 
 TEST_F(RowEdit, OverwriteReplacesWholeElements)
