@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -49,6 +50,16 @@ fs::path programFolder(const QStringList& arguments, const QString& environment,
     if (!environment.isEmpty())
         return absoluteFolder(environment);
     return absoluteFolder(executableFolder);
+}
+
+QString defaultProgramFolder(const QString& executableFolder)
+{
+    if (QFileInfo(executableFolder).isWritable())
+        return executableFolder;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return executableFolder;
+    return QDir(data).filePath(QStringLiteral("ledcaption"));
 }
 
 QString instanceLockPath(const QString& executableName)

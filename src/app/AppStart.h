@@ -24,6 +24,11 @@ inline constexpr const char* HomeMissingFolder = "--home 之後須寫資料夾";
 std::filesystem::path programFolder(const QStringList& arguments, const QString& environment,
                                     const QString& executableFolder, QString* error);
 
+// The executable's folder when it may be written (a build, a copied program folder), else
+// ledcaption/ in the user's data folder: an installed program sits in a system folder
+// where DATA/ cannot be made.
+QString defaultProgramFolder(const QString& executableFolder);
+
 // The lock that keeps a second start out, in the runtime folder, named after the executable.
 QString instanceLockPath(const QString& executableName);
 

@@ -28,9 +28,9 @@ int main(int argc, char* argv[])
     led::app::setUpChineseInterface(app);
 
     QString error;
-    const auto home = led::app::programFolder(QApplication::arguments(),
-                                              qEnvironmentVariable(led::app::HomeVariable),
-                                              QApplication::applicationDirPath(), &error);
+    const auto home = led::app::programFolder(
+        QApplication::arguments(), qEnvironmentVariable(led::app::HomeVariable),
+        led::app::defaultProgramFolder(QApplication::applicationDirPath()), &error);
     if (home.empty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(exeName), qPrintable(error));
         return 2;
