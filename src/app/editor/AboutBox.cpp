@@ -38,6 +38,7 @@ QPixmap signPicture()
     p.setPen(QColor(0xff, 0x30, 0x20));
     p.drawText(QRect(0, 0, width, height), Qt::AlignCenter, title);
     p.setPen(QColor(0xff, 0xd0, 0x20));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(1, 1, width - 3, height - 3));
     return picture;
 }
