@@ -64,6 +64,14 @@ bool TformSetComport::selectPort(int port)
     return true;
 }
 
+void TformSetComport::showEvent(QShowEvent* e)
+{
+    // The port map may have changed since the dialog was made.
+    for (int i = 0; i < m_ports->count(); ++i)
+        m_ports->setItemText(i, m_ws.ports().statusText(m_ports->itemData(i).toInt()));
+    QDialog::showEvent(e);
+}
+
 void TformSetComport::pbOkClick()
 {
     const int port = m_ports->currentData().toInt();

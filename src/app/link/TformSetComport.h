@@ -46,6 +46,9 @@ public:
     // Escape and the window's close button count as "取消".
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     Workspace& m_ws;
     QComboBox* m_ports = nullptr;
