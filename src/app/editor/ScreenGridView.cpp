@@ -159,6 +159,7 @@ ScreenGridView::ScreenGridView(ScreenGrid& grid, const GlyphTable& glyphs, QWidg
     area->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(area, 1);
 
+    // It stands right beside the rows it moves; each layout of the rows takes it in.
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setObjectName(QStringLiteral("scrollbarMsg"));
     m_scrollBar->setRange(0, ScreenGrid::MaxViewTop);
@@ -168,7 +169,6 @@ ScreenGridView::ScreenGridView(ScreenGrid& grid, const GlyphTable& glyphs, QWidg
     m_scrollBar->setStatusTip(m_scrollBar->toolTip());
     connect(m_scrollBar, &QScrollBar::valueChanged, this,
             [this](int top) { m_grid.setPosition(top); });
-    layout->addWidget(m_scrollBar);
 
     m_subscription =
         m_grid.subscribe([this](const ScreenGrid::Changes& changes) { refresh(changes); });
@@ -188,6 +188,8 @@ void ScreenGridView::relayout()
     auto* area = findChild<QScrollArea*>(QStringLiteral("gridRows"));
     const bool hadFocus = focusedField() != nullptr;
     m_following = true;
+    // The scroll bar outlives the rows' area it stood in.
+    m_scrollBar->setParent(this);
     m_twoLines = m_grid.settings().signWidth > 20;
     m_rowsArea = new QWidget;
     m_rowsArea->setObjectName(QStringLiteral("gridRowsArea"));
@@ -203,13 +205,18 @@ void ScreenGridView::relayout()
             continue;
         auto* label =
             new QLabel(QString::fromUtf8(ColumnLabels.at(static_cast<std::size_t>(c))), m_rowsArea);
-        label->setAlignment(Qt::AlignCenter);
+        // Over the lists the label starts where the list does, as wide as they grow.
+        label->setAlignment(c <= 1 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        label->setIndent(4);
         layout->addWidget(label, 0, c == 7 ? rearColumn : c);
     }
     for (int r = 1; r <= ScreenGrid::RowCount; ++r)
         buildRow(r, layout);
-    layout->setColumnStretch(rearColumn + 1, 1);
-    layout->setRowStretch(m_twoLines ? 2 * ScreenGrid::RowCount + 1 : ScreenGrid::RowCount + 1, 1);
+    const int lines = m_twoLines ? 2 * ScreenGrid::RowCount : ScreenGrid::RowCount;
+    layout->addWidget(m_scrollBar, 1, rearColumn + 1, lines, 1);
+    m_scrollBar->show();
+    layout->setColumnStretch(rearColumn + 2, 1);
+    layout->setRowStretch(lines + 1, 1);
 
     // Tab goes through each row left to right, then on to the next row.
     QWidget* previous = nullptr;
@@ -285,17 +292,17 @@ void ScreenGridView::buildRow(int r, QGridLayout* layout)
     fillCombo(row.combos[2], effectNames(entryEffects()));
     fillCombo(row.combos[4], effectNames(exitEffects()));
     for (int c = 0; c < 4; ++c)
-        layout->addWidget(row.combos.at(static_cast<std::size_t>(c)), line, 2 + c);
+        layout->addWidget(row.combos.at(static_cast<std::size_t>(c)), line, 2 + c, Qt::AlignLeft);
 
     row.field = new GridRowField(*this, r, m_glyphs, m_rowsArea);
     row.field->setZoom(m_zoom);
     connect(row.field, &RowTextField::refused, this, &ScreenGridView::message);
     if (m_twoLines) {
-        layout->addWidget(row.combos[4], line, 6);
+        layout->addWidget(row.combos[4], line, 6, Qt::AlignLeft);
         layout->addWidget(row.field, line + 1, 1, 1, 7, Qt::AlignLeft | Qt::AlignVCenter);
     } else {
         layout->addWidget(row.field, line, 6, Qt::AlignLeft | Qt::AlignVCenter);
-        layout->addWidget(row.combos[4], line, 7);
+        layout->addWidget(row.combos[4], line, 7, Qt::AlignLeft);
     }
 }
 
