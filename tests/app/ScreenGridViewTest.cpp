@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,35 @@ TEST(ScreenGridView, SaveAndReopenKeepWhatTheRowsShow)
     g.dialogs->files.push_back(g.data(QStringLiteral("def")));
     g.window->saveAsClick();
     EXPECT_EQ(fileBytes(g.data(QStringLiteral("def.MSG"))), saved);
+}
+
+TEST(ScreenGridView, ColourPanelsColourTypingAndTheSelection)
+{
+    TempDir home;
+    Grid g(home.path());
+    auto panel = [&](const char* name) {
+        return g.window->findChild<QToolButton*>(QString::fromLatin1(name));
+    };
+    g.focus(1);
+    QTest::keyClicks(g.field(1), QStringLiteral("a"));
+    const char red = g.grid().row(1).attributes().at(0);
+
+    QTest::mouseClick(panel("foreBlack"), Qt::LeftButton);
+    EXPECT_EQ(panel("foreBlack")->text(), QStringLiteral("前景"));
+    EXPECT_TRUE(panel("foreRed")->text().isEmpty());
+    QTest::keyClicks(g.field(1), QStringLiteral("b"));
+    EXPECT_NE(g.grid().row(1).attributes().at(1), red) << "typing goes on in the row";
+
+    // A selection made with the mouse takes the next colour chosen.
+    const int zoom = g.field(1)->zoom();
+    QTest::mousePress(g.field(1), Qt::LeftButton, {}, QPoint(zoom * 2, 4));
+    QTest::mouseRelease(g.field(1), Qt::LeftButton, {}, QPoint(zoom * (1 + 8 * 2) + 1, 4));
+    QTest::mouseClick(panel("foreRed"), Qt::LeftButton);
+    EXPECT_EQ(g.grid().row(1).attributes(), Bytes(2, red));
+
+    QTest::mouseClick(g.window->findChild<QCheckBox*>(QStringLiteral("chbWIde")), Qt::LeftButton);
+    EXPECT_TRUE(g.workspace.editor().wideBox);
+    EXPECT_EQ(g.focusedRow(), 1) << "the box hands the focus back to the row";
 }
 
 TEST(ScreenGridView, CombosTakeNoTypedKeys)
