@@ -42,7 +42,7 @@ TEST(MainWindow, MenusCarryTheirCaptionsKeysAndStates)
         titles << menu->text();
     EXPECT_EQ(titles, QStringList({QStringLiteral("檔案 (&F)"), QStringLiteral("系統設定 (&S)"),
                                    QStringLiteral("編輯 (&E)"), QStringLiteral("傳送(&T)"),
-                                   QStringLiteral("輔助訊息 (&H)")}));
+                                   QStringLiteral("檢視 (&V)"), QStringLiteral("輔助訊息 (&H)")}));
 
     struct Entry
     {
@@ -188,6 +188,7 @@ TEST(MainWindow, SaveAndReopenRoundTrip)
         doc.content(3).attr = "\x01\x01\x0D\x0D";
         doc.screen(3).front = 5;
         doc.setSaved(false);
+        w.grid().reloadRows(); // the rows show what was put in, so saving keeps it
         w.refreshFromProject();
         EXPECT_TRUE(w.isWindowModified());
 

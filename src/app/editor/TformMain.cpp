@@ -2,6 +2,7 @@
 
 #include "app/AppStart.h"
 #include "app/Workspace.h"
+#include "app/editor/ScreenGridView.h"
 #include "app/editor/ToolIcons.h"
 #include "core/editor/AttributeRules.h"
 #include "core/protocol/BaudRates.h"
@@ -26,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace led {
 
@@ -80,12 +82,24 @@ TformMain::TformMain(Workspace& workspace, QWidget* parent) : QMainWindow(parent
     setWindowIcon(toolIcon(QStringLiteral("app")));
     resize(1000, 680);
 
-    // Where the screen grid goes.
+    // The rows are the project's: its file flows store them before writing and reload them
+    // after reading.
+    m_grid = std::make_unique<ScreenGrid>(m_ws.document(), m_ws.settings(), m_ws.editor());
+    m_commands = std::make_unique<EditCommands>(*m_grid);
+    m_grid->attachTo(m_ws.project());
+
     auto* grid = new QFrame(this);
     grid->setObjectName(QStringLiteral("gridArea"));
     grid->setFrameShape(QFrame::StyledPanel);
     grid->setFrameShadow(QFrame::Sunken);
+    auto* gridLayout = new QVBoxLayout(grid);
+    gridLayout->setContentsMargins(2, 2, 2, 2);
+    m_gridView = new app::ScreenGridView(*m_grid, m_ws.glyphs(), grid);
+    m_gridView->setZoom(m_ws.project().zoom());
+    gridLayout->addWidget(m_gridView);
     setCentralWidget(grid);
+    connect(m_gridView, &app::ScreenGridView::message, this, &TformMain::showMessage);
+    connect(m_gridView, &app::ScreenGridView::gridChanged, this, &TformMain::refreshEditTools);
 
     buildMenus();
     buildToolBars();
@@ -99,6 +113,10 @@ TformMain::TformMain(Workspace& workspace, QWidget* parent) : QMainWindow(parent
 TformMain::~TformMain()
 {
     qApp->removeEventFilter(this);
+    // The row fields watch the grid's models: they go first.
+    delete m_gridView;
+    m_gridView = nullptr;
+    m_grid->detachFromProject();
 }
 
 QAction* TformMain::addEntry(QMenu* menu, const char* name, const char* caption,
@@ -194,6 +212,8 @@ void TformMain::buildMenus()
     addEntry(send, "N3", "數據機傳送");
     addEntry(send, "Simulate", "模擬");
 
+    buildViewMenu();
+
     QMenu* help = bar->addMenu(u8("輔助訊息 (&H)"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     addEntry(help, "H1", "說明(F1)", &TformMain::H1Click)->setVisible(false);
@@ -205,6 +225,32 @@ void TformMain::buildMenus()
     helpKey->setShortcut(QKeySequence(Qt::Key_F1));
     connect(helpKey, &QAction::triggered, this, &TformMain::H1Click);
     addAction(helpKey);
+}
+
+void TformMain::buildViewMenu()
+{
+    QMenu* view = menuBar()->addMenu(u8("檢視 (&V)"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    auto* group = new QActionGroup(this);
+    const std::array<const char*, 3> captions = {"原始大小 1×(&1)", "放大 2×(&2)", "放大 3×(&3)"};
+    for (int zoom = 1; zoom <= 3; ++zoom) {
+        QAction* item = view->addAction(u8(captions.at(static_cast<std::size_t>(zoom - 1))));
+        item->setObjectName(QStringLiteral("Zoom%1").arg(zoom));
+        item->setCheckable(true);
+        item->setChecked(zoom == m_ws.project().zoom());
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, zoom] { setZoom(zoom); });
+        m_zoomItems.at(static_cast<std::size_t>(zoom - 1)) = item;
+    }
+}
+
+void TformMain::setZoom(int zoom)
+{
+    m_ws.project().setZoom(zoom);
+    zoom = m_ws.project().zoom();
+    m_gridView->setZoom(zoom);
+    for (int z = 1; z <= 3; ++z)
+        m_zoomItems.at(static_cast<std::size_t>(z - 1))->setChecked(z == zoom);
 }
 
 QAction* TformMain::addTool(QToolBar* bar, const char* name, const char* hint, const QIcon& icon,
@@ -237,12 +283,17 @@ void TformMain::buildToolBars()
     addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")));
     addTool(bar, "sbSim", "模擬", toolIcon(QStringLiteral("sim")));
     bar->addSeparator();
-    QAction* cut = addTool(bar, "sbCut", "剪下", toolIcon(QStringLiteral("cut")));
-    QAction* del = addTool(bar, "sbdelete", "刪除", toolIcon(QStringLiteral("delete")));
-    addTool(bar, "sbDeleteLine", "新增一行", toolIcon(QStringLiteral("lineInsert")));
-    addTool(bar, "SpeedButton1", "刪除一行", toolIcon(QStringLiteral("lineDelete")));
-    QAction* copy = addTool(bar, "sbCopy", "複製", toolIcon(QStringLiteral("copy")));
-    addTool(bar, "sbPaste", "貼上", toolIcon(QStringLiteral("paste")));
+    QAction* cut =
+        addTool(bar, "sbCut", "剪下", toolIcon(QStringLiteral("cut")), &TformMain::sbCutClick);
+    QAction* del = addTool(bar, "sbdelete", "刪除", toolIcon(QStringLiteral("delete")),
+                           &TformMain::sbdeleteClick);
+    addTool(bar, "sbDeleteLine", "新增一行", toolIcon(QStringLiteral("lineInsert")),
+            &TformMain::sbDeleteLineClick);
+    addTool(bar, "SpeedButton1", "刪除一行", toolIcon(QStringLiteral("lineDelete")),
+            &TformMain::SpeedButton1Click);
+    QAction* copy =
+        addTool(bar, "sbCopy", "複製", toolIcon(QStringLiteral("copy")), &TformMain::sbCopyClick);
+    addTool(bar, "sbPaste", "貼上", toolIcon(QStringLiteral("paste")), &TformMain::sbPasteClick);
     addTool(bar, "ToolButton21", "片語", toolIcon(QStringLiteral("phrase")));
     bar->addSeparator();
     QAction* left = addTool(bar, "ToolButton23", "文字靠左", toolIcon(QStringLiteral("alignLeft")));
@@ -250,7 +301,12 @@ void TformMain::buildToolBars()
         addTool(bar, "ToolButton25", "文字置中", toolIcon(QStringLiteral("alignCentre")));
     QAction* right =
         addTool(bar, "ToolButton27", "文字靠右", toolIcon(QStringLiteral("alignRight")));
+    connect(left, &QAction::triggered, this, [this] { alignClick(0); });
+    connect(centre, &QAction::triggered, this, [this] { alignClick(1); });
+    connect(right, &QAction::triggered, this, [this] { alignClick(2); });
     m_selectionTools = {cut, del, copy, left, centre, right};
+    for (QAction* tool : m_selectionTools)
+        tool->setEnabled(false); // until a selection is made
 
     addToolBarBreak();
     buildColourBar();
@@ -282,8 +338,14 @@ void TformMain::buildColourBar()
                 panel->setToolTip(u8(look.hint));
                 panel->setStatusTip(u8(look.hint));
             }
-            // The clicks belong to the edit commands, which act on the grid's rows.
-            panel->setEnabled(false);
+            panel->setFocusPolicy(Qt::NoFocus); // typing goes on in the row
+            connect(panel, &QToolButton::clicked, this, [this, group, tag] {
+                if (group == 0)
+                    m_commands->foreClick(tag);
+                else
+                    m_commands->backClick(tag);
+                refreshColourPanels();
+            });
             row->addWidget(panel);
             m_colourButtons.at(static_cast<std::size_t>(button)) = panel;
         }
@@ -293,10 +355,13 @@ void TformMain::buildColourBar()
 
     m_wide = new QCheckBox(u8("寬字"), bar);
     m_wide->setObjectName(QStringLiteral("chbWIde"));
-    m_wide->setEnabled(false); // as the colour panels
+    connect(m_wide, &QCheckBox::clicked, this,
+            [this](bool checked) { m_commands->chbWIdeClick(checked); });
     bar->addWidget(m_wide);
     m_shadow = new QCheckBox(u8("陰影"), bar);
     m_shadow->setObjectName(QStringLiteral("CheckBox1"));
+    connect(m_shadow, &QCheckBox::clicked, this,
+            [this](bool checked) { m_commands->CheckBox1Click(checked); });
     // A check box inside a tool bar is shown through its action.
     bar->addWidget(m_shadow)->setVisible(false);
 }
@@ -387,10 +452,80 @@ void TformMain::refreshColourPanels()
     for (int b = 0; b < ColourButtonCount; ++b) {
         QToolButton* panel = m_colourButtons.at(static_cast<std::size_t>(b));
         panel->setText(u8(cp950ToUtf8(s.colourCaptions.at(static_cast<std::size_t>(b)))));
-        if (isYellowOrGreen(b))
+        if (isYellowOrGreen(b)) {
             panel->setVisible(!singleColour);
+            panel->setEnabled(!singleColour);
+        }
     }
     m_shadow->setEnabled(!singleColour);
+    m_wide->setChecked(m_ws.editor().wideBox);
+    m_shadow->setChecked(m_ws.editor().shadowBox);
+}
+
+void TformMain::refreshEditTools()
+{
+    for (QAction* tool : m_selectionTools)
+        tool->setEnabled(m_ws.editor().buttonsEnabled);
+    setWindowModified(!m_ws.document().saved());
+}
+
+void TformMain::editResult(const EditResult& result)
+{
+    if (!result.warning.empty())
+        m_ws.dialogs().inform(this, u8(result.warning));
+    if (!result.status.empty())
+        showMessage(u8(result.status));
+    refreshEditTools();
+}
+
+// Cut, copy and paste go through the field, whose clipboard keeps the colours and is the
+// one Ctrl+X, Ctrl+C and Ctrl+V use; the edit clipboard keeps the same copy.
+void TformMain::sbCutClick()
+{
+    if (app::GridRowField* field = m_gridView->focusedField()) {
+        m_commands->EditCopy();
+        field->cut();
+    }
+    refreshEditTools();
+}
+
+void TformMain::sbCopyClick()
+{
+    if (app::GridRowField* field = m_gridView->focusedField()) {
+        m_commands->EditCopy();
+        field->copy();
+    }
+    refreshEditTools();
+}
+
+void TformMain::sbPasteClick()
+{
+    if (app::GridRowField* field = m_gridView->focusedField())
+        field->paste();
+    refreshEditTools();
+}
+
+void TformMain::sbdeleteClick()
+{
+    editResult(m_commands->EditDelete());
+}
+
+void TformMain::sbDeleteLineClick()
+{
+    editResult(m_commands->EditInsertLine());
+}
+
+void TformMain::SpeedButton1Click()
+{
+    editResult(
+        m_commands->EditDeleteLine([this](const std::string& text, const std::string& caption) {
+            return m_ws.dialogs().askOkCancel(this, u8(caption), u8(text));
+        }));
+}
+
+void TformMain::alignClick(int mode)
+{
+    editResult(m_commands->lCutpate(mode));
 }
 
 void TformMain::setButtonStatus(bool on)
@@ -417,12 +552,17 @@ void TformMain::FormShow()
         result.message = texts::ReadFailed + problems;
     }
     showProject();
+    if (!m_grid->message().empty())
+        showMessage(u8(m_grid->message()));
     reportLater(result);
 }
 
 void TformMain::showProject()
 {
     // Typing goes on in the colours the project's panels carry.
+    // The rows take the project's sign width and screens.
+    m_grid->FormShow();
+    m_gridView->relayout();
     EditorState& editor = m_ws.editor();
     editor.attribute = attributeFromCaptions(m_ws.settings());
     editor.syncWide();
@@ -553,6 +693,9 @@ bool TformMain::event(QEvent* e)
         showMessage(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
+    // Back in the window (also from a dialog) the focus starts again in row 1.
+    if (e->type() == QEvent::WindowActivate && m_shown)
+        m_grid->FormActivate();
     return QMainWindow::event(e);
 }
 

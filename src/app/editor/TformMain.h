@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/document/Project.h"
+#include "core/editor/EditCommands.h"
+#include "core/editor/ScreenGrid.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -15,6 +18,9 @@ class QToolButton;
 namespace led {
 
 class Workspace;
+namespace app {
+class ScreenGridView;
+}
 
 // The editor's main window: menus, the two tool bars, the status bar and the area where
 // the screen grid goes. Every other window of the program is opened from here.
@@ -39,6 +45,9 @@ public:
     ~TformMain() override;
 
     Workspace& workspace() { return m_ws; }
+    ScreenGrid& grid() { return *m_grid; }
+    EditCommands& commands() { return *m_commands; }
+    app::ScreenGridView* gridView() const { return m_gridView; }
     QLabel* panel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
     QString panelText(int index) const;
     // Status panel 1.
@@ -63,6 +72,16 @@ public:
     void saveAsClick();
     void CloseAllClick();
     void H1Click();
+    // Editing tools acting on the row with the focus.
+    void sbCutClick();
+    void sbCopyClick();
+    void sbPasteClick();
+    void sbdeleteClick();
+    void sbDeleteLineClick(); // inserts a line
+    void SpeedButton1Click(); // deletes a line
+    void alignClick(int mode);
+    // 1, 2 or 3; kept in BAKART.INI.
+    void setZoom(int zoom);
 
 protected:
     bool event(QEvent* e) override;
@@ -75,6 +94,9 @@ private:
     void buildToolBars();
     void buildColourBar();
     void buildStatusBar();
+    void buildViewMenu();
+    void refreshEditTools();
+    void editResult(const EditResult& result);
     QAction* addEntry(QMenu* menu, const char* name, const char* caption,
                       void (TformMain::*handler)() = nullptr);
     QAction* addTool(QToolBar* bar, const char* name, const char* hint, const QIcon& icon,
@@ -88,6 +110,10 @@ private:
     QString dataFolder() const;
 
     Workspace& m_ws;
+    std::unique_ptr<ScreenGrid> m_grid;
+    std::unique_ptr<EditCommands> m_commands;
+    app::ScreenGridView* m_gridView = nullptr;
+    std::array<QAction*, 3> m_zoomItems{};
     bool m_shown = false;
     bool m_closeConfirmed = false;
     std::array<QLabel*, PanelCount> m_panels{};

@@ -4,6 +4,8 @@
 #include "core/document/IniFile.h"
 #include "core/text/Cp950.h"
 
+#include <algorithm>
+
 namespace led {
 
 namespace fs = std::filesystem;
@@ -130,7 +132,13 @@ FileResult Project::readINI()
     }
     setfilename(chosen);
     m_crtf = ini.readBool(IniSection, "crtf", true);
+    setZoom(ini.readInteger(IniSection, "ZOOM", DefaultZoom));
     return read;
+}
+
+void Project::setZoom(int zoom)
+{
+    m_zoom = std::clamp(zoom, 1, 3);
 }
 
 FileResult Project::saveINI()
@@ -147,6 +155,7 @@ FileResult Project::saveINI()
     ini.writeString(IniSection, "LASTFILE", lastFile);
     ini.writeString(IniSection, "FILEHEAD", head);
     ini.writeBool(IniSection, "crtf", m_crtf);
+    ini.writeInteger(IniSection, "ZOOM", m_zoom);
     return writeTracked(iniPath(), ini.serialize());
 }
 

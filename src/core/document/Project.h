@@ -80,6 +80,10 @@ public:
     const WeeklySchedule& schedule() const { return m_schedule; }
     bool crtf() const { return m_crtf; }
     void setCrtf(bool horizontal) { m_crtf = horizontal; }
+    // The editor rows' magnification, 1..3, kept in BAKART.INI.
+    static constexpr int DefaultZoom = 2;
+    int zoom() const { return m_zoom; }
+    void setZoom(int zoom);
 
     bool isUnnamed() const { return m_settings.projectName == texts::UnnamedProject; }
     const std::string& title() const { return m_title; }         // main window title
@@ -136,6 +140,7 @@ private:
     Document m_document;
     GlyphTable m_glyphs;
     bool m_crtf = true;
+    int m_zoom = DefaultZoom;
     std::string m_title;
     std::string m_unitPanel;
     std::filesystem::path m_lastFile;

@@ -316,15 +316,15 @@ void ScreenGrid::keyDown(EditKey key, KeyModifiers mods)
     moveOnWhenFull(r, key);
 }
 
-std::size_t ScreenGrid::typeText(std::string_view utf8)
+RowEditModel::Typed ScreenGrid::type(std::string_view utf8)
 {
     const Batch batch(*this);
     const int r = focusedTextRow();
     if (r == 0)
-        return 0;
-    const std::size_t inserted = row(r).typeText(utf8).inserted;
+        return {};
+    RowEditModel::Typed typed = row(r).typeText(utf8);
     moveOnWhenFull(r, EditKey::Other);
-    return inserted;
+    return typed;
 }
 
 void ScreenGrid::moveOnWhenFull(int r, EditKey key)

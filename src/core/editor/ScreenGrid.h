@@ -126,7 +126,9 @@ public:
     // Events of the focused text field.
     void keyDown(EditKey key, KeyModifiers mods = {});
     // Typed or committed text (UTF-8); returns how many characters went in.
-    std::size_t typeText(std::string_view utf8);
+    std::size_t typeText(std::string_view utf8) { return type(utf8).inserted; }
+    // The same, also naming a character refused for want of a Big5 code.
+    RowEditModel::Typed type(std::string_view utf8);
     void mousePress(int r, std::size_t pos);
     void mouseRelease(int r, std::size_t pos);
     void click(int r);

@@ -347,11 +347,13 @@ TEST_F(ProjectTest, BakartIniKeepsOtherSectionsAndStoresBig5)
         << ini;
     EXPECT_NE(ini.find(big5("中文.CFG")), Bytes::npos);
     EXPECT_NE(ini.find("FILEHEAD=" + big5("中文")), Bytes::npos);
+    EXPECT_NE(ini.find("ZOOM=2"), Bytes::npos);
 
     ASSERT_TRUE(writeFileAtomic(data("中文.CFG"), ""));
     Project next(dir.path());
     next.startUp();
     EXPECT_EQ(next.settings().projectName, "中文");
+    EXPECT_EQ(next.zoom(), Project::DefaultZoom);
 
     // A name with line breaks would add its own sections: nothing is written.
     next.setfilename(data("inj\n[PORTS]\nCOM3=x.CFG"));
@@ -379,6 +381,18 @@ TEST_F(ProjectTest, RowsAndProjectLetGoOfEachOtherWhicheverEndsFirst)
         p.attachRows(&gone);
     }
     EXPECT_EQ(p.attachedRows(), nullptr);
+}
+
+TEST_F(ProjectTest, ZoomComesFromBakartIniWithinItsRange)
+{
+    fs::create_directories(dir.path() / "DATA");
+    for (const auto& [text, zoom] : std::vector<std::pair<std::string, int>>{
+             {"3", 3}, {"1", 1}, {"9", 3}, {"0", 1}, {"x", 2}}) {
+        ASSERT_TRUE(writeFileAtomic(data("BAKART.INI"), "[SYSTEM]\r\nZOOM=" + text + "\r\n"));
+        Project p(dir.path());
+        p.startUp();
+        EXPECT_EQ(p.zoom(), zoom) << text;
+    }
 }
 
 } // namespace

@@ -99,6 +99,9 @@ TEST_F(RowEdit, CharacterOutsideTheCodePageIsRefused)
     EXPECT_EQ(typed.inserted, 2u);
     EXPECT_EQ(typed.refused, "😀");
     EXPECT_EQ(row(1).text(), "abcd");
+    // Typed through the grid, the refusal is named as well.
+    EXPECT_EQ(grid.type("🙂e").refused, "🙂");
+    EXPECT_EQ(row(1).text(), "abcde");
 }
 
 TEST_F(RowEdit, OverwriteReplacesWholeElements)
