@@ -58,11 +58,12 @@ TEST(MainWindow, MenusCarryTheirCaptionsKeysAndStates)
         {"SaveFile", "存檔(&S)", "", true, true},
         {"saveAs", "另存新檔(&A)", "", true, true},
         {"CloseAll", "結束", "Ctrl+X", true, true},
-        {"Com16Port", "TCP/IP", "", true, false},
-        {"SendSpeed230400", "230400", "", true, false},
+        {"Com16Port", "TCP/IP", "", true, true},
+        {"SendSpeed230400", "230400", "", true, true},
+        {"ChooseDisplayMachine", "選擇輸出台數", "", true, true},
         {"N11", "搜尋單點伺服器", "", false, false},
         {"H1", "說明(F1)", "", false, false},
-        {"N4", "關於(&A)", "", true, false},
+        {"N4", "關於(&A)", "", true, true},
         {"Simulate", "模擬", "", true, false},
     };
     for (const Entry& e : entries) {

@@ -2,8 +2,12 @@
 
 #include "app/AppStart.h"
 #include "app/Workspace.h"
+#include "app/editor/AboutBox.h"
 #include "app/editor/ScreenGridView.h"
 #include "app/editor/ToolIcons.h"
+#include "app/link/PortMenus.h"
+#include "app/link/TformSetComport.h"
+#include "app/link/TfrmDisplayMachine.h"
 #include "core/editor/AttributeRules.h"
 #include "core/protocol/BaudRates.h"
 #include "core/text/Cp950.h"
@@ -104,6 +108,11 @@ TformMain::TformMain(Workspace& workspace, QWidget* parent) : QMainWindow(parent
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    connect(m_portMenus, &PortMenus::message, this, &TformMain::showMessage);
+    connect(m_portMenus, &PortMenus::portText, panel(PanelPort), &QLabel::setText);
+    connect(m_portMenus, &PortMenus::baudText, panel(PanelBaud), &QLabel::setText);
+    connect(m_displayMachine, &TfrmDisplayMachine::unitPanelChanged, panel(PanelUnits),
+            &QLabel::setText);
 
     // Key preview: the window sees the Insert key whatever control has the focus.
     qApp->installEventFilter(this);
@@ -150,27 +159,14 @@ void TformMain::buildMenus()
     system->setObjectName(QStringLiteral("SystemMenu"));
     QMenu* ports = system->addMenu(u8("RS232埠"));
     ports->setObjectName(QStringLiteral("RS232Menu"));
-    m_portGroup = new QActionGroup(this);
-    for (int port = 1; port <= PortTcpIp; ++port) {
-        const std::string name = "Com" + std::to_string(port) + "Port";
-        const std::string caption =
-            port == PortTcpIp ? std::string("TCP/IP") : "COM" + std::to_string(port);
-        QAction* item = addEntry(ports, name.c_str(), caption.c_str());
-        item->setCheckable(true);
-        m_portGroup->addAction(item);
-        m_portItems.at(static_cast<std::size_t>(port - 1)) = item;
-    }
     QMenu* bauds = system->addMenu(u8("傳輸率選擇"));
     bauds->setObjectName(QStringLiteral("BaudMenu"));
-    m_baudGroup = new QActionGroup(this);
-    for (const BaudRate& rate : baudTable()) {
-        const std::string baud = std::to_string(rate.baud);
-        QAction* item = addEntry(bauds, ("SendSpeed" + baud).c_str(), baud.c_str());
-        item->setCheckable(true);
-        item->setData(rate.index);
-        m_baudGroup->addAction(item);
-    }
-    addEntry(system, "ChooseDisplayMachine", "選擇輸出台數");
+    m_portMenus = new PortMenus(m_ws, this, this);
+    m_portMenus->fill(ports, bauds);
+    connect(m_portMenus, &PortMenus::portReselectRequested, this, &TformMain::reselectPort,
+            Qt::QueuedConnection);
+    m_displayMachine = new TfrmDisplayMachine(m_ws, this);
+    addEntry(system, "ChooseDisplayMachine", "選擇輸出台數", &TformMain::ChooseDisplayMachineClick);
     addEntry(system, "SetWordMachine", "字幕機設定");
     addEntry(system, "SendTime", "時間傳送");
     m_openMachine = addEntry(system, "OpenMachine", "開啟字幕機");
@@ -217,7 +213,7 @@ void TformMain::buildMenus()
     QMenu* help = bar->addMenu(u8("輔助訊息 (&H)"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     addEntry(help, "H1", "說明(F1)", &TformMain::H1Click)->setVisible(false);
-    addEntry(help, "N4", "關於(&A)");
+    addEntry(help, "N4", "關於(&A)", &TformMain::N4Click);
 
     // F1 works although its menu entry is hidden.
     auto* helpKey = new QAction(this);
@@ -428,10 +424,7 @@ void TformMain::refreshFromProject()
     panel(PanelBaud)->setText(u8(baudEntryForIndex(s.baudIndex).statusText));
     panel(PanelUnits)->setText(u8(project.unitPanel()));
 
-    for (int port = 1; port <= PortTcpIp; ++port)
-        m_portItems.at(static_cast<std::size_t>(port - 1))->setChecked(port == s.port);
-    for (QAction* item : m_baudGroup->actions())
-        item->setChecked(item->data().toInt() == baudEntryForIndex(s.baudIndex).index);
+    m_portMenus->refresh();
     m_openMachine->setChecked(s.opencloseled == 1);
     m_closeMachine->setChecked(s.opencloseled != 1);
     m_timerOpen->setChecked(s.Settime == 1);
@@ -563,6 +556,7 @@ void TformMain::showProject()
     // The rows take the project's sign width and screens.
     m_grid->FormShow();
     m_gridView->relayout();
+    m_portMenus->applySettings();
     EditorState& editor = m_ws.editor();
     editor.attribute = attributeFromCaptions(m_ws.settings());
     editor.syncWide();
@@ -572,6 +566,30 @@ void TformMain::showProject()
 QString TformMain::dataFolder() const
 {
     return QString::fromStdString(m_ws.project().dataFolder().string());
+}
+
+void TformMain::ChooseDisplayMachineClick()
+{
+    m_displayMachine->exec();
+}
+
+void TformMain::N4Click()
+{
+    TfrmAbout about(this);
+    about.exec();
+}
+
+void TformMain::reselectPort()
+{
+    TformSetComport dialog(m_ws, this);
+    if (dialog.run() == TformSetComport::Result::Quit) {
+        // The operator chose to end the program rather than go on without a port; edits
+        // not yet saved still get the save question.
+        m_closeConfirmed = m_ws.project().document().saved();
+        close();
+        return;
+    }
+    m_portMenus->setComport(m_ws.settings().port);
 }
 
 void TformMain::OpenNewFileClick()

@@ -18,6 +18,8 @@ class QToolButton;
 namespace led {
 
 class Workspace;
+class PortMenus;
+class TfrmDisplayMachine;
 namespace app {
 class ScreenGridView;
 }
@@ -72,6 +74,10 @@ public:
     void saveAsClick();
     void CloseAllClick();
     void H1Click();
+    void ChooseDisplayMachineClick();
+    void N4Click();
+    // The port could not be used: the operator picks another or ends the program.
+    void reselectPort();
     // Editing tools acting on the row with the focus.
     void sbCutClick();
     void sbCopyClick();
@@ -117,9 +123,8 @@ private:
     bool m_shown = false;
     bool m_closeConfirmed = false;
     std::array<QLabel*, PanelCount> m_panels{};
-    std::array<QAction*, 16> m_portItems{};
-    QActionGroup* m_portGroup = nullptr;
-    QActionGroup* m_baudGroup = nullptr;
+    PortMenus* m_portMenus = nullptr;
+    TfrmDisplayMachine* m_displayMachine = nullptr;
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;
