@@ -9,8 +9,10 @@
 #include "app/link/TformSetComport.h"
 #include "app/link/TfrmDisplayMachine.h"
 #include "core/editor/AttributeRules.h"
+#include "core/editor/TextList.h"
 #include "core/protocol/BaudRates.h"
 #include "core/text/Cp950.h"
+#include "qtsupport/LocalNow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -51,6 +53,7 @@ QString u8(const std::string& text)
 
 const char* const CfgFilter = "設定檔 (*.CFG)";
 const char* const CfgSuffix = "CFG";
+const char* const TextListFilter = "文字檔 (*.TXT *.txt)";
 
 struct ColourPanel
 {
@@ -150,8 +153,8 @@ void TformMain::buildMenus()
     addEntry(file, "OpenFile", "讀檔(&R)", &TformMain::OpenFileClick);
     addEntry(file, "SaveFile", "存檔(&S)", &TformMain::SaveFileClick);
     addEntry(file, "saveAs", "另存新檔(&A)", &TformMain::saveAsClick);
-    addEntry(file, "TXT1", "讀取TXT檔案");
-    addEntry(file, "TXT2", "儲存TXT檔案");
+    addEntry(file, "TXT1", "讀取TXT檔案", &TformMain::TXT1Click);
+    addEntry(file, "TXT2", "儲存TXT檔案", &TformMain::TXT2Click);
     QAction* quit = addEntry(file, "CloseAll", "結束", &TformMain::CloseAllClick);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
@@ -566,6 +569,47 @@ void TformMain::showProject()
 QString TformMain::dataFolder() const
 {
     return QString::fromStdString(m_ws.project().dataFolder().string());
+}
+
+void TformMain::TXT1Click()
+{
+    const QString folder =
+        m_textListName.isEmpty() ? dataFolder() : QFileInfo(m_textListName).absolutePath();
+    const auto chosen = m_ws.dialogs().openFile(this, folder, u8(TextListFilter));
+    if (!chosen)
+        return;
+    m_textListName = *chosen;
+    m_grid->commitRows();
+    const TextListResult read =
+        loadTextList(m_ws.document(), m_ws.settings(), fs::path(chosen->toStdString()));
+    // A file that could not be read leaves the screens as they were.
+    if (read)
+        m_grid->reloadRows();
+    refreshFromProject();
+    if (!read.message.empty())
+        m_ws.dialogs().inform(this, u8(read.message));
+}
+
+void TformMain::TXT2Click()
+{
+    QString proposed = m_textListName;
+    if (proposed.isEmpty()) {
+        const LocalDateTime today = localNow();
+        proposed = QDir(dataFolder())
+                       .filePath(u8(textListDefaultName(today.year, today.month, today.day)));
+    }
+    const QFileInfo info(proposed);
+    const auto chosen = m_ws.dialogs().saveFile(this, info.absolutePath(), info.fileName(),
+                                                u8(TextListFilter), u8(texts::TextListExtension));
+    if (!chosen)
+        return;
+    m_textListName = *chosen;
+    m_grid->commitRows();
+    const TextListResult written = saveTextList(m_ws.document(), fs::path(chosen->toStdString()));
+    if (!written)
+        m_ws.dialogs().inform(this, u8(written.message));
+    else
+        showMessage(u8("已儲存 ") + *chosen);
 }
 
 void TformMain::ChooseDisplayMachineClick()

@@ -72,6 +72,9 @@ public:
     void OpenFileClick();
     void SaveFileClick();
     void saveAsClick();
+    // Text lists: screens 1..254 from a text file, and every screen's text to one.
+    void TXT1Click();
+    void TXT2Click();
     void CloseAllClick();
     void H1Click();
     void ChooseDisplayMachineClick();
@@ -122,6 +125,7 @@ private:
     std::array<QAction*, 3> m_zoomItems{};
     bool m_shown = false;
     bool m_closeConfirmed = false;
+    QString m_textListName; // the text-list dialogs remember their file for the run
     std::array<QLabel*, PanelCount> m_panels{};
     PortMenus* m_portMenus = nullptr;
     TfrmDisplayMachine* m_displayMachine = nullptr;
