@@ -3,7 +3,9 @@
 #include "app/AppStart.h"
 #include "app/Workspace.h"
 #include "app/editor/AboutBox.h"
+#include "app/editor/GlyphPaletteView.h"
 #include "app/editor/ScreenGridView.h"
+#include "app/editor/SymbolPalette.h"
 #include "app/editor/ToolIcons.h"
 #include "app/link/PortMenus.h"
 #include "app/link/TformSetComport.h"
@@ -363,6 +365,25 @@ void TformMain::buildColourBar()
             [this](bool checked) { m_commands->CheckBox1Click(checked); });
     // A check box inside a tool bar is shown through its action.
     bar->addWidget(m_shadow)->setVisible(false);
+    buildPalettes(bar);
+}
+
+void TformMain::buildPalettes(QToolBar* bar)
+{
+    bar->addSeparator();
+    bar->addWidget(new QLabel(u8("特殊"), bar));
+    m_glyphPalette = new app::GlyphPaletteView(m_ws.glyphs(), bar);
+    connect(
+        m_glyphPalette, &app::GlyphPaletteView::glyphChosen, this,
+        [this](int page, int column) { editResult(m_commands->dgUserFontDblClick(page, column)); });
+    bar->addWidget(m_glyphPalette);
+    bar->addSeparator();
+    bar->addWidget(new QLabel(u8("符號"), bar));
+    m_symbols = new app::SymbolPalette(bar);
+    m_symbols->setMinimumWidth(12 * app::SymbolPalette::CellSize);
+    connect(m_symbols, &app::SymbolPalette::symbolChosen, this,
+            [this](int column) { editResult(m_commands->StringGrid1DblClick(column)); });
+    bar->addWidget(m_symbols);
 }
 
 void TformMain::buildStatusBar()
@@ -559,6 +580,7 @@ void TformMain::showProject()
     // The rows take the project's sign width and screens.
     m_grid->FormShow();
     m_gridView->relayout();
+    m_glyphPalette->scrollbarGraphicChange();
     m_portMenus->applySettings();
     EditorState& editor = m_ws.editor();
     editor.attribute = attributeFromCaptions(m_ws.settings());

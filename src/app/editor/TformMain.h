@@ -22,7 +22,9 @@ class PortMenus;
 class TfrmDisplayMachine;
 namespace app {
 class ScreenGridView;
-}
+class SymbolPalette;
+class GlyphPaletteView;
+} // namespace app
 
 // The editor's main window: menus, the two tool bars, the status bar and the area where
 // the screen grid goes. Every other window of the program is opened from here.
@@ -50,6 +52,8 @@ public:
     ScreenGrid& grid() { return *m_grid; }
     EditCommands& commands() { return *m_commands; }
     app::ScreenGridView* gridView() const { return m_gridView; }
+    app::SymbolPalette* symbolPalette() const { return m_symbols; }
+    app::GlyphPaletteView* glyphPalette() const { return m_glyphPalette; }
     QLabel* panel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
     QString panelText(int index) const;
     // Status panel 1.
@@ -102,6 +106,7 @@ private:
     void buildMenus();
     void buildToolBars();
     void buildColourBar();
+    void buildPalettes(QToolBar* bar);
     void buildStatusBar();
     void buildViewMenu();
     void refreshEditTools();
@@ -138,6 +143,8 @@ private:
     std::array<QToolButton*, ColourButtonCount> m_colourButtons{};
     QCheckBox* m_wide = nullptr;
     QCheckBox* m_shadow = nullptr;
+    app::SymbolPalette* m_symbols = nullptr;
+    app::GlyphPaletteView* m_glyphPalette = nullptr;
 };
 
 } // namespace led
