@@ -77,6 +77,17 @@ TEST(Palettes, PageBarShowsTheTableAndDoubleClickInsertsTheGlyphReference)
     EXPECT_EQ(p.text(3), Bytes("x\xFA") + static_cast<char>(glyphCode(23)) + "y");
     EXPECT_EQ(p.attributes(3).substr(1, 2), Bytes("\x01\x01", 2));
     EXPECT_TRUE(field->hasFocus());
+
+    // Insert mode: a row one byte short of full refuses it, and says so in panel 1.
+    const std::size_t max = p.window->grid().row(4).maxLength();
+    p.workspace.document().content(4) = {Bytes(max - 1, 'a'), Bytes(max - 1, '\x41')};
+    p.window->grid().reloadRows();
+    QTest::mouseClick(p.window->gridView()->field(4), Qt::LeftButton);
+    QTest::mouseClick(cells, Qt::LeftButton, {}, dot);
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, dot);
+    EXPECT_EQ(p.text(4), Bytes(max - 1, 'a'));
+    EXPECT_EQ(p.window->panelText(TformMain::PanelMessage),
+              QString::fromUtf8(texts::NoRoomForGlyph));
 }
 
 } // namespace led::test
