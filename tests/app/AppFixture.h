@@ -18,6 +18,9 @@ inline QApplication& ensureWidgetsApp()
     static int argc = 1;
     static char name[] = "ledcaption-test";
     static char* argv[] = {name, nullptr};
+    // Run by hand, the tests draw offscreen too unless a platform is asked for.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QCoreApplication::instance()) {
         auto* app = new QApplication(argc, argv);
         app::setUpChineseInterface(*app);

@@ -1,3 +1,5 @@
+#include "AppFixture.h"
+
 #include "app/editor/RowTextField.h"
 #include "core/document/GlyphTable.h"
 #include "core/editor/AttributeRules.h"
@@ -24,20 +26,6 @@
 
 namespace led::app {
 namespace {
-
-// A widget test needs the widget application object, made before any other.
-QApplication& widgetApp()
-{
-    static int argc = 1;
-    static char name[] = "ledcaption-test";
-    static char* argv[] = {name, nullptr};
-    // Widget tests draw offscreen unless a platform is asked for explicitly.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-    return *qApp;
-}
 
 Bytes bytesOf(std::initializer_list<int> values)
 {
@@ -82,7 +70,7 @@ struct Field
 class RowTextFieldTest : public ::testing::Test
 {
 protected:
-    RowTextFieldTest() { widgetApp(); }
+    RowTextFieldTest() { test::ensureWidgetsApp(); }
 
     void commit(RowTextField& w, const QString& text)
     {
