@@ -9,6 +9,7 @@
 #include "link/PseudoTerminal.h"
 #include "link/SerialLink.h"
 #include "support/QtApp.h"
+#include "support/SignProcess.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
 
@@ -56,69 +57,6 @@ CliRun runCli(const QStringList& args, int timeoutMs = slack(20000))
     run.err = cli.readAllStandardError().toStdString();
     return run;
 }
-
-// One virtual sign process; its addresses are read from its first lines of output.
-class SignProcess
-{
-public:
-    SignProcess(const QStringList& args, const std::filesystem::path& state) : m_state(state)
-    {
-        m_process.start(
-            QStringLiteral(LEDCAPTION_SIGN_PROGRAM),
-            args + QStringList{QStringLiteral("--state"), QString::fromStdString(state.string())});
-        waitUntil(
-            [&] {
-                m_out += m_process.readAllStandardOutput();
-                return m_out.contains("ready\n") || m_process.state() == QProcess::NotRunning;
-            },
-            slack(5000));
-    }
-    ~SignProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
-            if (!m_process.waitForFinished(slack(3000)))
-                m_process.kill();
-        }
-    }
-    bool ready() const { return m_out.contains("ready\n"); }
-    QString line(const char* prefix) const
-    {
-        for (const QByteArray& l : m_out.split('\n'))
-            if (l.startsWith(prefix))
-                return QString::fromUtf8(l.mid(static_cast<qsizetype>(std::strlen(prefix))))
-                    .trimmed();
-        return {};
-    }
-    QString tcp() const { return line("tcp:"); }
-    quint16 udpPort() const { return line("udp:").section(QLatin1Char(':'), -1).toUShort(); }
-    QString pty() const { return line("pty:"); }
-    QString modem() const { return line("modem:"); }
-
-    QJsonObject state() const
-    {
-        QFile f(QString::fromStdString(m_state.string()));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-    int transmissions() const
-    {
-        return state()[QStringLiteral("counters")]
-            .toObject()[QStringLiteral("transmissions")]
-            .toInt();
-    }
-    // Until the sign has taken at least n transmissions.
-    bool waitForTransmissions(int n, int timeoutMs = slack(10000)) const
-    {
-        return waitUntil([&] { return transmissions() >= n; }, timeoutMs);
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-    std::filesystem::path m_state;
-};
 
 class EndToEnd : public ::testing::Test
 {
@@ -177,7 +115,7 @@ protected:
 
 TEST_F(EndToEnd, UploadOverTcpStoresTheProject)
 {
-    SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, statePath("s.json"));
+    test::SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, statePath("s.json"));
     ASSERT_TRUE(sign.ready());
     const auto run = runCli({QStringLiteral("send"), cfg(), QStringLiteral("--tcp"), sign.tcp(),
                              QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
@@ -201,7 +139,7 @@ TEST_F(EndToEnd, UploadOverTcpStoresTheProject)
 
 TEST_F(EndToEnd, UploadOverAPseudoTerminalStoresTheProject)
 {
-    SignProcess sign({QStringLiteral("--pty")}, statePath("s.json"));
+    test::SignProcess sign({QStringLiteral("--pty")}, statePath("s.json"));
     ASSERT_TRUE(sign.ready());
     const auto run =
         runCli({QStringLiteral("send"), cfg(), QStringLiteral("--serial"), sign.pty(),
@@ -231,7 +169,7 @@ TEST_F(EndToEnd, SerialOutputThatNeverLeavesIsReportedAsATimeOut)
 
 TEST_F(EndToEnd, CommandsOverAPseudoTerminalChangeTheSign)
 {
-    SignProcess sign({QStringLiteral("--pty")}, statePath("s.json"));
+    test::SignProcess sign({QStringLiteral("--pty")}, statePath("s.json"));
     ASSERT_TRUE(sign.ready());
     auto send = [&](QStringList args) {
         args << cfg() << QStringLiteral("--serial") << sign.pty() << QStringLiteral("--baud-index")
@@ -288,7 +226,7 @@ TEST_F(EndToEnd, EveryRowGetsOnePreambleWhenTheSensorIsOn)
 
 TEST_F(EndToEnd, UploadThroughTheModem)
 {
-    SignProcess sign({QStringLiteral("--modem-pty"), QStringLiteral("--modem-guard"), ModemGuardMs},
+    test::SignProcess sign({QStringLiteral("--modem-pty"), QStringLiteral("--modem-guard"), ModemGuardMs},
                      statePath("s.json"));
     ASSERT_TRUE(sign.ready());
     const auto run = runCli({QStringLiteral("send"), cfg(), QStringLiteral("--modem"), sign.modem(),
@@ -304,7 +242,7 @@ TEST_F(EndToEnd, UploadThroughTheModem)
 
 TEST_F(EndToEnd, DeviceSearchFindsTheVirtualSign)
 {
-    SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"),
+    test::SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"),
                       QStringLiteral("--udp"), QStringLiteral("127.0.0.1:0")},
                      statePath("s.json"));
     ASSERT_TRUE(sign.ready());
