@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace led::test {
 namespace {
@@ -382,6 +386,58 @@ TEST(ScreenGridView, ZoomIsKeptInBakartIni)
     Grid again(home.path());
     EXPECT_EQ(again.field(1)->zoom(), 3);
     EXPECT_TRUE(again.window->findChild<QAction*>(QStringLiteral("Zoom3"))->isChecked());
+}
+
+
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A key typed into a full row of a 40-wide sign, all eight rows full, goes through the
+// whole window (grid notifications, status panels) to the repainted row within a frame.
+TEST(ScreenGridView, KeyToRepaintedRowThroughTheWindowWithinAFrame)
+{
+    TempDir home;
+    Grid g(home.path());
+    g.workspace.settings().signWidth = 40;
+    g.window->FormShow();
+    Bytes full(40, 'x');
+    for (int i = 0; i < 20; ++i)
+        full += i % 2 ? Zhong : Wen;
+    for (int screen = 1; screen <= 8; ++screen)
+        g.putScreen(screen, full, Bytes(full.size(), '\x41'));
+    g.focus(1);
+    QTest::keyClick(g.field(1), Qt::Key_Insert); // overwrite: the row stays full
+    ASSERT_EQ(g.window->panelText(TformMain::PanelMode), QStringLiteral("覆蓋"));
+    g.window->repaint();
+    PaintCounter counter;
+    g.field(1)->installEventFilter(&counter);
+
+    std::vector<qint64> micros;
+    QElapsedTimer clock;
+    for (int i = 0; i < 40; ++i) {
+        const int paintsBefore = counter.paints;
+        clock.start();
+        QTest::keyClick(g.field(1), i % 2 ? 'a' : 'b');
+        QCoreApplication::processEvents(); // the window's pending updates, painted
+        micros.push_back(clock.nsecsElapsed() / 1000);
+        EXPECT_GT(counter.paints, paintsBefore);
+        if (i % 8 == 7)
+            QTest::keyClick(g.field(1), Qt::Key_Home);
+    }
+    EXPECT_EQ(g.text(1).size(), full.size());
+    std::sort(micros.begin(), micros.end());
+    const qint64 median = micros[micros.size() / 2];
+    std::printf("key to repainted row in the window: median %lld us, worst %lld us\n",
+                static_cast<long long>(median), static_cast<long long>(micros.back()));
+    EXPECT_LT(median, slack(16) * 1000);
 }
 
 } // namespace led::test
