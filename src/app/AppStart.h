@@ -9,7 +9,7 @@ class QApplication;
 
 namespace led::app {
 
-inline constexpr const char* ApplicationTitle = "中文字幕機傳送程式";
+inline constexpr const char* ApplicationTitle = "中文字幕機送程式";
 inline constexpr const char* HomeVariable = "LEDCAPTION_HOME";
 
 namespace texts {
