@@ -10,6 +10,7 @@
 #include "app/link/PortMenus.h"
 #include "app/link/TformSetComport.h"
 #include "app/link/TfrmDisplayMachine.h"
+#include "app/sim/TfrmSim.h"
 #include "core/editor/AttributeRules.h"
 #include "core/editor/TextList.h"
 #include "core/protocol/BaudRates.h"
@@ -211,7 +212,8 @@ void TformMain::buildMenus()
     addEntry(send, "N6", "傳送至字幕機");
     addEntry(send, "N10", "內部網路傳送");
     addEntry(send, "N3", "數據機傳送");
-    addEntry(send, "Simulate", "模擬");
+    addEntry(send, "Simulate", "模擬", &TformMain::sbSimClick)
+        ->setStatusTip(u8("模擬字幕機傳送結果"));
 
     buildViewMenu();
 
@@ -282,7 +284,7 @@ void TformMain::buildToolBars()
     addTool(bar, "sbInsertMessage", "插播訊息", toolIcon(QStringLiteral("insert")));
     addTool(bar, "sbPaint", "繪圖", toolIcon(QStringLiteral("paint")));
     addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")));
-    addTool(bar, "sbSim", "模擬", toolIcon(QStringLiteral("sim")));
+    addTool(bar, "sbSim", "模擬", toolIcon(QStringLiteral("sim")), &TformMain::sbSimClick);
     bar->addSeparator();
     QAction* cut =
         addTool(bar, "sbCut", "剪下", toolIcon(QStringLiteral("cut")), &TformMain::sbCutClick);
@@ -637,6 +639,13 @@ void TformMain::TXT2Click()
 void TformMain::ChooseDisplayMachineClick()
 {
     m_displayMachine->exec();
+}
+
+void TformMain::sbSimClick()
+{
+    m_grid->commitRows();
+    TfrmSim sim(m_ws, *m_grid, this);
+    sim.exec();
 }
 
 void TformMain::N4Click()

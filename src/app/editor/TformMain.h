@@ -83,6 +83,8 @@ public:
     void H1Click();
     void ChooseDisplayMachineClick();
     void N4Click();
+    // "模擬": the simulator window, modal, on the rows as they are now.
+    void sbSimClick();
     // The port could not be used: the operator picks another or ends the program.
     void reselectPort();
     // Editing tools acting on the row with the focus.

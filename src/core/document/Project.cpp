@@ -133,6 +133,7 @@ FileResult Project::readINI()
     setfilename(chosen);
     m_crtf = ini.readBool(IniSection, "crtf", true);
     setZoom(ini.readInteger(IniSection, "ZOOM", DefaultZoom));
+    m_simulatorDots = ini.readBool(IniSection, "SIMLED", true);
     return read;
 }
 
@@ -156,6 +157,7 @@ FileResult Project::saveINI()
     ini.writeString(IniSection, "FILEHEAD", head);
     ini.writeBool(IniSection, "crtf", m_crtf);
     ini.writeInteger(IniSection, "ZOOM", m_zoom);
+    ini.writeBool(IniSection, "SIMLED", m_simulatorDots);
     return writeTracked(iniPath(), ini.serialize());
 }
 

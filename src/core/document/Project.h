@@ -84,6 +84,9 @@ public:
     static constexpr int DefaultZoom = 2;
     int zoom() const { return m_zoom; }
     void setZoom(int zoom);
+    // The simulator draws its panel as LED dots rather than plain pixels; in BAKART.INI too.
+    bool simulatorDots() const { return m_simulatorDots; }
+    void setSimulatorDots(bool dots) { m_simulatorDots = dots; }
 
     bool isUnnamed() const { return m_settings.projectName == texts::UnnamedProject; }
     const std::string& title() const { return m_title; }         // main window title
@@ -141,6 +144,7 @@ private:
     GlyphTable m_glyphs;
     bool m_crtf = true;
     int m_zoom = DefaultZoom;
+    bool m_simulatorDots = true;
     std::string m_title;
     std::string m_unitPanel;
     std::filesystem::path m_lastFile;
