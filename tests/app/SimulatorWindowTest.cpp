@@ -86,7 +86,8 @@ TEST(SimulatorWindow, PlaysTwoScreensAcrossAPageAndStopsOnClose)
 {
     test::TempDir home;
     test::AppWindow app(home.path());
-    setScreens(app, {{8, "甲", 17, 17, 0}, {9, "乙", 17, 17, 0}});
+    // A second's stay each: time enough to see where the page is.
+    setScreens(app, {{8, "甲", 17, 17, 1}, {9, "乙", 17, 17, 1}});
     ScreenGrid& grid = app.window->grid();
     grid.setPosition(3);
 
@@ -106,10 +107,10 @@ TEST(SimulatorWindow, PlaysTwoScreensAcrossAPageAndStopsOnClose)
     // Screen 8 on the first page, screen 9 on the next; the run goes round.
     ASSERT_TRUE(test::waitUntil([&] { return sim.playedScreen() == 8; }, slack(3000)));
     EXPECT_EQ(grid.viewTop(), 0);
-    ASSERT_TRUE(test::waitUntil([&] { return sim.playedScreen() == 9; }, slack(3000)));
-    EXPECT_EQ(grid.viewTop(), 8);
     ASSERT_TRUE(test::waitUntil([&] { return lit(sim.panelView()->image()); }, slack(3000)));
-    ASSERT_TRUE(test::waitUntil([&] { return sim.playedScreen() == 8; }, slack(3000)));
+    ASSERT_TRUE(test::waitUntil([&] { return sim.playedScreen() == 9; }, slack(5000)));
+    EXPECT_EQ(grid.viewTop(), 8);
+    ASSERT_TRUE(test::waitUntil([&] { return sim.playedScreen() == 8; }, slack(5000)));
 
     // Closed in the middle of an effect: the run ends and the page is back.
     sim.closeButton()->click();
