@@ -64,7 +64,7 @@ TEST(MainWindow, MenusCarryTheirCaptionsKeysAndStates)
         {"N11", "搜尋單點伺服器", "", false, false},
         {"H1", "說明(F1)", "", false, false},
         {"N4", "關於(&A)", "", true, true},
-        {"Simulate", "模擬", "", true, false},
+        {"Simulate", "模擬", "", true, true},
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.name);
