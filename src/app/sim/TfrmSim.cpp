@@ -300,8 +300,6 @@ void TfrmSim::playDue()
         m_shownAtUs = now;
         m_lastDueUs = m_dueUs;
         onStep(m_run->player().lastEntry());
-        if (!m_run) // the step ended the window's run
-            return;
         // The next step is due after this one's delay, counted from when this one was due,
         // not from now: lateness is made up and the run keeps its true length.
         m_dueUs += 1000LL * *delay;
