@@ -20,6 +20,7 @@ namespace led {
 class Workspace;
 class PortMenus;
 class TfrmDisplayMachine;
+class Ttcpip;
 namespace app {
 class ScreenGridView;
 class SymbolPalette;
@@ -85,6 +86,9 @@ public:
     void N4Click();
     // The port could not be used: the operator picks another or ends the program.
     void reselectPort();
+    // "TCP/IP設定", shown modally without a nested loop; made once and kept.
+    void openNetworkSetup();
+    Ttcpip* networkSetup() const { return m_tcpip; }
     // Editing tools acting on the row with the focus.
     void sbCutClick();
     void sbCopyClick();
@@ -134,6 +138,8 @@ private:
     std::array<QLabel*, PanelCount> m_panels{};
     PortMenus* m_portMenus = nullptr;
     TfrmDisplayMachine* m_displayMachine = nullptr;
+    Ttcpip* m_tcpip = nullptr;
+    bool m_activated = false;
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;
