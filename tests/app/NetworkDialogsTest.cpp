@@ -115,18 +115,19 @@ struct NetBench
         auto owned = std::make_unique<ScriptedDialogs>();
         dialogs = owned.get();
         workspace.setDialogs(std::move(owned));
+        aimAtLoopback();
     }
     QByteArray ipIni()
     {
         QFile f(QString::fromStdString(workspace.deviceTablePath().string()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // A search of this dialog goes to a socket of the test's own, where nothing answers.
-    void aimAtLoopback(Ttcpip& d)
+    // A search goes to a socket of the test's own, where nothing answers.
+    void aimAtLoopback()
     {
         if (silent.state() != QAbstractSocket::BoundState)
             silent.bind(QHostAddress::LocalHost, 0);
-        d.deviceSearch().setTarget(QHostAddress::LocalHost, silent.localPort());
+        workspace.setSearchTarget(QHostAddress::LocalHost, silent.localPort());
     }
     std::vector<int> sendRows()
     {
@@ -144,6 +145,36 @@ struct NetBench
     ScriptedDialogs* dialogs = nullptr;
     QUdpSocket silent;
 };
+
+TEST(NetworkSetup, SearchTargetComesFromTheEnvironment)
+{
+    ensureWidgetsApp();
+    const struct
+    {
+        const char* value;
+        QHostAddress address;
+        quint16 port;
+    } cases[] = {
+        {"127.0.0.1:4811", QHostAddress::LocalHost, 4811},
+        {"[::1]:5000", QHostAddress::LocalHostIPv6, 5000},
+        {"", QHostAddress::Broadcast, 4800},
+        {"127.0.0.1", QHostAddress::Broadcast, 4800},
+        {"not an address:12", QHostAddress::Broadcast, 4800},
+    };
+    const bool wasSet = qEnvironmentVariableIsSet(SearchTargetVariable);
+    const QByteArray kept = qgetenv(SearchTargetVariable);
+    for (const auto& c : cases) {
+        qputenv(SearchTargetVariable, c.value);
+        TempDir home;
+        const Workspace w(home.path());
+        EXPECT_EQ(w.searchAddress(), c.address) << c.value;
+        EXPECT_EQ(w.searchPort(), c.port) << c.value;
+    }
+    if (wasSet)
+        qputenv(SearchTargetVariable, kept);
+    else
+        qunsetenv(SearchTargetVariable);
+}
 
 TEST(NetworkSetup, FirstStartShowsAnEmptyTableWithoutAMessage)
 {
@@ -262,7 +293,7 @@ TEST(NetworkSetup, SearchFindsTheVirtualSignAndTheConnectionTestMarksItsRow)
     ASSERT_TRUE(kept.save(b.workspace.deviceTablePath()));
 
     Ttcpip d(b.workspace);
-    d.deviceSearch().setTarget(QHostAddress::LocalHost, sign.udpPort());
+    b.workspace.setSearchTarget(QHostAddress::LocalHost, sign.udpPort());
     d.show();
     d.timeoutField()->setValue(slack(1000));
     QSignalSpy finished(&d, &Ttcpip::searchFinished);
@@ -316,7 +347,6 @@ TEST(NetworkSetup, SetupButtonTestsTheAddressGroupFirst)
         kept.row(4).ip = c.row;
         ASSERT_TRUE(kept.save(b.workspace.deviceTablePath()));
         Ttcpip d(b.workspace);
-        b.aimAtLoopback(d);
         d.setOwnAddresses([&c] { return c.own; });
         d.show();
         d.grid()->setupButton(4)->click();
@@ -340,7 +370,6 @@ TEST(NetworkSetup, WebWindowOpensThePageInTheBrowserAndASearchFollowsItsClosing)
     ASSERT_TRUE(kept.save(b.workspace.deviceTablePath()));
     Ttcpip d(b.workspace);
     d.setOwnAddresses([] { return std::vector<std::string>{"192.168.0.2"}; });
-    b.aimAtLoopback(d);
     d.setTimeScale(0.02);
     d.show();
     d.grid()->setupButton(2)->click();

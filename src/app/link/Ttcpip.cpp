@@ -183,6 +183,7 @@ void Ttcpip::BitBtn4Click()
     m_progress->setRange(0, SearchPollTicks);
     m_progress->setValue(0);
     m_progress->show();
+    m_deviceSearch.setTarget(m_ws.searchAddress(), m_ws.searchPort());
     if (!m_deviceSearch.start(&m_table, m_timeout->value()))
         onSearchFinished();
 }

@@ -61,7 +61,7 @@ public:
     // The device server's page while it is open, else nullptr.
     TFrm_web* webWindow() const { return m_web; }
 
-    // The search (its target is 255.255.255.255:4800 unless a test points it elsewhere).
+    // The search; each start sends to the workspace's search target.
     DeviceSearch& deviceSearch() { return m_deviceSearch; }
     void setOwnAddresses(OwnAddresses own) { m_ownAddresses = std::move(own); }
     // Scales the count-down before the new search (tests).
