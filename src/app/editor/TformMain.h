@@ -123,6 +123,7 @@ private:
     void refreshColourPanels();
     // What showing does once the project's files are read.
     void showProject();
+    void openSetupOnStart();
     // Close: the save question, then the end question; false keeps the window open.
     bool confirmClose();
     QString dataFolder() const;
@@ -139,7 +140,7 @@ private:
     PortMenus* m_portMenus = nullptr;
     TfrmDisplayMachine* m_displayMachine = nullptr;
     Ttcpip* m_tcpip = nullptr;
-    bool m_activated = false;
+    bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;

@@ -85,6 +85,10 @@ Ttcpip::Ttcpip(Workspace& workspace, QWidget* parent)
     m_progress->setObjectName(QStringLiteral("pbSearch"));
     m_progress->setTextVisible(false);
     m_progress->setMaximumWidth(160);
+    // Showing the bar must not move the rows and buttons.
+    QSizePolicy keep = m_progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(keep);
     m_progress->hide();
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(m_status, 1);
