@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -93,7 +92,6 @@ DeviceGridView::DeviceGridView(QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new CellDelegate(this));
-    setMouseTracking(true);
 
     for (int r = 1; r <= DeviceRowCount; ++r) {
         for (int c = 0; c < DeviceColumnCount; ++c) {
@@ -111,10 +109,12 @@ DeviceGridView::DeviceGridView(QWidget* parent)
         auto* button = new QPushButton(QString::fromUtf8("設定"));
         button->setObjectName(QStringLiteral("btnSetup%1").arg(r));
         button->setFixedSize(40, 20);
-        button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, r] { emit setupRequested(r); });
-        setCellWidget(r - 1, DevColButton, centred(button, this));
+        QWidget* cell = centred(button, this);
+        // The pointer tells over the whole cell that a click there does something.
+        cell->setCursor(Qt::PointingHandCursor);
+        setCellWidget(r - 1, DevColButton, cell);
 
         auto* box = new QCheckBox;
         box->setObjectName(QStringLiteral("chkSend%1").arg(r));
@@ -265,16 +265,6 @@ void DeviceGridView::setRowsEnabled(bool enabled)
     setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::NoEditTriggers);
-}
-
-void DeviceGridView::mouseMoveEvent(QMouseEvent* e)
-{
-    // The pointer tells over "更改" that a click there does something.
-    if (columnAt(qRound(e->position().x())) == DevColButton)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        viewport()->unsetCursor();
-    QTableWidget::mouseMoveEvent(e);
 }
 
 } // namespace led

@@ -261,7 +261,11 @@ void Ttcpip::stopWork()
         disconnect(m_web, nullptr, this, nullptr);
         m_web->close();
     }
-    m_countdown.stop();
+    if (m_countdown.isActive()) {
+        m_countdown.stop();
+        setSearchingCaption(false);
+        setButtonsEnabled(true);
+    }
     m_deviceSearch.requestStop();
     m_grid->stopConnectionTest();
 }
