@@ -217,11 +217,15 @@ void Ttcpip::BitBtn1Click()
     m_progress->setValue(0);
     m_progress->show();
     QPointer<Ttcpip> self(this);
-    m_grid->runConnectionTest(m_ws.net(), m_timeout->value());
+    const bool ran = m_grid->runConnectionTest(m_ws.net(), m_timeout->value());
     if (!self)
         return;
     m_progress->hide();
     setButtonsEnabled(true);
+    if (!ran) {
+        m_status->setText(u8(texts::LinkInUse));
+        return;
+    }
     int reached = 0;
     for (int r = 1; r <= DeviceRowCount; ++r)
         reached += m_table.row(r).status == 1 ? 1 : 0;
