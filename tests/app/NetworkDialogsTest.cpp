@@ -8,6 +8,7 @@
 #include "support/SignProcess.h"
 #include "support/Waits.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -455,7 +456,7 @@ TEST(NetworkSetup, WebWindowTakesOnlyAnAddress)
     EXPECT_TRUE(dialogs.opened.isEmpty());
 }
 
-TEST(NetworkSetup, StartedOnTheNetworkPortTheMainWindowOpensTheDialogOnce)
+TEST(NetworkSetup, MainWindowOpensTheDialogOnceWhenStartedOnTheNetworkPortAndFromThePortMenu)
 {
     for (const int port : {PortTcpIp, 1}) {
         TempDir home;
@@ -474,6 +475,10 @@ TEST(NetworkSetup, StartedOnTheNetworkPortTheMainWindowOpensTheDialogOnce)
         Ttcpip* d = w.window->networkSetup();
         if (port != PortTcpIp) {
             EXPECT_EQ(d, nullptr);
+            // Choosing TCP/IP in the port menu opens it.
+            w.window->findChild<QAction*>(QStringLiteral("Com16Port"))->trigger();
+            EXPECT_TRUE(waitUntil([&] { return (d = w.window->networkSetup()) && d->isVisible(); },
+                                  slack(2000)));
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return (d = w.window->networkSetup()) && d->isVisible(); },
