@@ -268,6 +268,24 @@ TEST(NetworkSetup, OkSavesTheTableWithRowsThreeAndSevenCheckedAndCancelSavesNoth
     EXPECT_EQ(list[6].portNumber(), 4002);
 }
 
+TEST(NetworkSetup, OkThatCannotSaveSaysWhyAndStaysOpen)
+{
+    NetBench b;
+    // A folder where the file should be: neither read nor written.
+    std::filesystem::create_directory(b.workspace.deviceTablePath());
+    Ttcpip d(b.workspace);
+    d.show();
+    runFor(10);
+    ASSERT_EQ(b.dialogs->shown.size(), 1);
+    d.grid()->sendBox(2)->click();
+    d.okButton()->click();
+    ASSERT_EQ(b.dialogs->shown.size(), 2);
+    EXPECT_TRUE(b.dialogs->shown.last().startsWith(QString::fromUtf8(texts::DeviceTableSaveFailed)))
+        << b.dialogs->shown.last().toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(b.sendRows(), std::vector<int>({2}));
+}
+
 TEST(NetworkSetup, DoubleClickOnTheAddressGroupFoldsTheTimeoutGroup)
 {
     NetBench b;
