@@ -20,6 +20,7 @@ namespace led {
 class Workspace;
 class PortMenus;
 class TfrmDisplayMachine;
+class Ttcpip;
 namespace app {
 class ScreenGridView;
 class SymbolPalette;
@@ -87,6 +88,9 @@ public:
     void sbSimClick();
     // The port could not be used: the operator picks another or ends the program.
     void reselectPort();
+    // "TCP/IP設定", shown modally without a nested loop; made once and kept.
+    void openNetworkSetup();
+    Ttcpip* networkSetup() const { return m_tcpip; }
     // Editing tools acting on the row with the focus.
     void sbCutClick();
     void sbCopyClick();
@@ -121,6 +125,7 @@ private:
     void refreshColourPanels();
     // What showing does once the project's files are read.
     void showProject();
+    void openSetupOnStart();
     // Close: the save question, then the end question; false keeps the window open.
     bool confirmClose();
     QString dataFolder() const;
@@ -136,6 +141,8 @@ private:
     std::array<QLabel*, PanelCount> m_panels{};
     PortMenus* m_portMenus = nullptr;
     TfrmDisplayMachine* m_displayMachine = nullptr;
+    Ttcpip* m_tcpip = nullptr;
+    bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;
