@@ -1,13 +1,15 @@
 #include "cli/SimulateCommand.h"
 
 #include "cli/Args.h"
-#include "cli/GifWriter.h"
 #include "cli/Output.h"
 #include "cli/ProjectLoader.h"
 #include "cli/StagedOutput.h"
 #include "core/document/CodeTables.h"
 #include "core/sim/Player.h"
 #include "core/sim/RunPlan.h"
+#include "core/sim/SimulationRun.h"
+#include "gif/GifWriter.h"
+#include "gif/SimulationGif.h"
 #include "qtsupport/LocalNow.h"
 #include "qtsupport/PictureImage.h"
 
@@ -211,11 +213,8 @@ int runSimulate(int argc, char** argv)
 
     const int signWidth = std::max(project->settings().signWidth, 1);
     sim::Surfaces surfaces = sim::Surfaces::forSignWidth(signWidth);
-    std::mt19937 engine(options->seed ? static_cast<unsigned>(*options->seed)
-                                      : std::random_device{}());
-    const sim::RandomSource random = [&engine](int bound) {
-        return std::uniform_int_distribution<int>(0, std::max(bound, 1) - 1)(engine);
-    };
+    const sim::RandomSource random = sim::seededRandom(
+        options->seed ? static_cast<unsigned>(*options->seed) : std::random_device{}());
     sim::RunSettings settings;
     settings.from = options->from;
     settings.to = options->to;
@@ -244,7 +243,7 @@ int runSimulate(int argc, char** argv)
     }
     const bool timeline = args.flag("timeline");
 
-    long long done = 0, total = 0;
+    long long done = 0;
     bool failed = false;
     Progress progress;
     sim::Player player(surfaces, [&](const Picture& display, const sim::TimelineEntry& e) {
@@ -276,24 +275,11 @@ int runSimulate(int argc, char** argv)
                 failed = true;
             }
         }
-        progress.update(done, total);
     });
     player.setKeepTimeline(false);
-    for (int pass = 0; pass < options->passes && !plan.stopped(); ++pass) {
-        const sim::Pass steps = plan.nextPass();
-        long long count = 0;
-        for (const sim::Segment& segment : steps.segments)
-            count += static_cast<long long>(segment.steps.size());
-        // Later passes are taken to be as long as this one.
-        total = done + count * (options->passes - pass);
-        for (const sim::Segment& segment : steps.segments) {
-            if (g_stopSignal || failed)
-                break;
-            player.play(segment);
-        }
-        if (g_stopSignal || failed)
-            break;
-    }
+    playPasses(
+        plan, player, options->passes, [&] { return !g_stopSignal && !failed; },
+        [&](long long played, long long total) { progress.update(played, total); });
     progress.clear();
     if (timeline && !std::cout.flush() && !failed) {
         std::cerr << "無法輸出步驟列表\n";

@@ -1,4 +1,4 @@
-#include "cli/GifWriter.h"
+#include "gif/GifWriter.h"
 
 #include "core/sim/Effects.h"
 #include "core/sim/Player.h"
@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-namespace led::cli {
+namespace led {
 namespace {
 
 struct Decoded
@@ -125,4 +125,4 @@ TEST(GifWriter, AnUnfinishedFileLeavesTheOldOne)
 }
 
 } // namespace
-} // namespace led::cli
+} // namespace led

@@ -1,4 +1,4 @@
-#include "cli/GifWriter.h"
+#include "gif/GifWriter.h"
 
 #include <gif_lib.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-namespace led::cli {
+namespace led {
 namespace {
 
 // The colours the panel shows first, then a few greys so that anything else lands near.
@@ -283,4 +283,4 @@ bool GifWriter::finish()
     return ok();
 }
 
-} // namespace led::cli
+} // namespace led

@@ -13,7 +13,7 @@
 
 struct GifFileType;
 
-namespace led::cli {
+namespace led {
 
 // An animated GIF written frame by frame under a temporary name, renamed into place by
 // finish(); dropped without it. Pictures are merged into frames of at least 20 ms on the
@@ -71,4 +71,4 @@ private:
     std::string m_error;
 };
 
-} // namespace led::cli
+} // namespace led
