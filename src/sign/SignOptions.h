@@ -28,6 +28,7 @@ struct SignOptions
     std::int64_t modemGuardMs = 1000;
     QString statePath;
     bool log = false;
+    bool window = false;
     bool help = false;
 };
 
@@ -37,6 +38,10 @@ std::optional<Endpoint> parseEndpoint(const QString& text);
 // The program's arguments (the program name first). Nothing, with the reason in *error,
 // for an unknown option, a bad value or no line to listen on.
 std::optional<SignOptions> parseSignOptions(const QStringList& arguments, QString* error);
+
+// Whether the arguments ask for the window, before they are parsed: the application object
+// that parses them depends on it.
+bool wantsWindow(int argc, const char* const* argv);
 
 // The usage text (UTF-8).
 const char* signUsage();
