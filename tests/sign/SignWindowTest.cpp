@@ -14,7 +14,11 @@
 #include "support/Waits.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,69 @@ TEST_F(SignWindowTest, FollowsPowerInsertsAndUploads)
     const long long before = window.playback()->steps();
     ASSERT_TRUE(waitUntil([&] { return window.playback()->steps() > before; }));
     EXPECT_EQ(window.playback()->activity(), QStringLiteral("第 1 幕"));
+}
+
+// The longest time the event loop went without running while fn's events are handled.
+template <typename Fn> qint64 longestStall(Fn&& fn)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    probe.start(2);
+    fn();
+    return longest;
+}
+
+// A full set of the widest screens with the heaviest effects arrives while such a set
+// plays: the window keeps running its events.
+TEST(SignWindowLoad, FullUploadsWhilePlayingHeavyEffects)
+{
+    ensureWidgetsApp();
+    TSystemparameter s;
+    s.colorSet = 2;
+    s.machine[0] = 1;
+    s.signWidth = 40;
+    SignState wide;
+    wide.width = 40;
+    Sign::Options o;
+    o.clock = [] { return LocalDateTime::at(2026, 3, 7, 14, 5, 39); };
+    Sign sign{SignModel(wide), o};
+    SignWindow window(sign);
+    window.show();
+    LineAddressing line;
+
+    const auto fullSet = [&](int shift) {
+        Document doc;
+        const int entries[] = {18, 22}, exits[] = {26, 18, 22};
+        for (int n = 1; n <= ScreenCount; ++n) {
+            std::string text;
+            while (text.size() < 80)
+                text += "滿載測試";
+            doc.content(n).text = big5(text).substr(0, 80);
+            doc.content(n).attr = Bytes(80, char(AttrForeRed | AttrBackGreen));
+            doc.screen(n).front = entries[(n + shift) % 2];
+            doc.screen(n).rear = exits[(n + shift) % 3];
+        }
+        return encodeScreens(doc, s, GlyphTable::blank(), 0, ScreenCount - 1, {}).bytes;
+    };
+    const Bytes first = fullSet(0), second = fullSet(1);
+    const qint64 stall = longestStall([&] {
+        sign.take(first, line);
+        test::runFor(1500);
+        sign.take(second, line);
+        test::runFor(1500);
+    });
+    std::cout << "longest stall " << stall << " ms over " << window.playback()->steps()
+              << " steps\n";
+    EXPECT_GT(window.playback()->steps(), 20);
+    EXPECT_LT(stall, test::slack(100));
 }
 
 TEST(SignProgram, GlyphCodesGiveBackThePixels)
