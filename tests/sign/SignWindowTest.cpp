@@ -166,6 +166,11 @@ TEST_F(SignWindowTest, FollowsPowerInsertsAndUploads)
     const long long before = window.playback()->steps();
     ASSERT_TRUE(waitUntil([&] { return window.playback()->steps() > before; }));
     EXPECT_EQ(window.playback()->activity(), QStringLiteral("第 1 幕"));
+
+    // An insert of blanks shows nothing and leaves the program playing.
+    take(manualInsert(s, 2, 5, "    "));
+    EXPECT_EQ(window.playback()->activity(), QStringLiteral("第 1 幕"));
+    EXPECT_TRUE(window.playback()->running());
 }
 
 // The longest time the event loop went without running while fn's events are handled.

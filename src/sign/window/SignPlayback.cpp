@@ -90,6 +90,8 @@ void SignPlayback::play(const SignProgram& program)
 
 void SignPlayback::playInsert(const SignProgram& insert, int count)
 {
+    if (insert.count == 0)
+        return; // only blanks: nothing to show, the program goes on
     start(insert, std::max(count, 1), true);
 }
 
