@@ -2,8 +2,6 @@
 
 #include <QCommandLineParser>
 
-#include <string_view>
-
 namespace led {
 namespace {
 
@@ -17,14 +15,6 @@ std::optional<int> intInRange(const QString& text, int low, int high)
 }
 
 } // namespace
-
-bool wantsWindow(int argc, const char* const* argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--window")
-            return true;
-    return false;
-}
 
 const char* signUsage()
 {

@@ -39,10 +39,6 @@ std::optional<Endpoint> parseEndpoint(const QString& text);
 // for an unknown option, a bad value or no line to listen on.
 std::optional<SignOptions> parseSignOptions(const QStringList& arguments, QString* error);
 
-// Whether the arguments ask for the window, before they are parsed: the application object
-// that parses them depends on it.
-bool wantsWindow(int argc, const char* const* argv);
-
 // The usage text (UTF-8).
 const char* signUsage();
 

@@ -77,18 +77,13 @@ int main(int argc, char** argv)
         std::cerr << led::texts::Cp950Missing << "\n";
         return 1;
     }
-    // Widgets only with the window: the headless sign runs where there is no display.
-    const bool window = led::wantsWindow(argc, argv);
-    if (window && !displayAvailable()) {
-        std::cerr << "--window: 沒有顯示器 (DISPLAY、WAYLAND_DISPLAY 都沒有設定)\n";
-        return 1;
-    }
-    std::unique_ptr<QCoreApplication> application =
-        window ? std::make_unique<QApplication>(argc, argv)
-               : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication& app = *application;
+    // The options first: they decide the application object. Widgets only with the window,
+    // so the headless sign runs where there is no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     QString error;
-    const auto options = led::parseSignOptions(app.arguments(), &error);
+    const auto options = led::parseSignOptions(arguments, &error);
     if (!options) {
         std::cerr << error.toStdString() << "\n\n" << led::signUsage();
         return 2;
@@ -97,6 +92,14 @@ int main(int argc, char** argv)
         std::cout << led::signUsage();
         return 0;
     }
+    if (options->window && !displayAvailable()) {
+        std::cerr << "--window: 沒有顯示器 (DISPLAY、WAYLAND_DISPLAY 都沒有設定)\n";
+        return 1;
+    }
+    std::unique_ptr<QCoreApplication> application =
+        options->window ? std::make_unique<QApplication>(argc, argv)
+                        : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
 
     led::SignState initial;
     initial.unit = options->unit;
