@@ -86,8 +86,11 @@ struct SignWindowTest : ::testing::Test, WithWidgetsApp
     }
 
     // Screens 1.. with the given texts: at once in, a second's stay, no exit.
-    Bytes upload(const std::vector<std::string>& texts, bool glyphs = false)
+    Bytes upload(const std::vector<std::string>& texts, int unit = 0)
     {
+        TSystemparameter to = s;
+        to.machine = {};
+        to.machine[static_cast<std::size_t>(unit)] = 1;
         Document doc;
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const int n = static_cast<int>(i) + 1;
@@ -96,9 +99,8 @@ struct SignWindowTest : ::testing::Test, WithWidgetsApp
             doc.screen(n).front = 17;
             doc.screen(n).stay = 1;
         }
-        UploadOptions o;
-        o.glyphs = glyphs;
-        return encodeScreens(doc, s, GlyphTable::blank(), 0, static_cast<int>(texts.size()) - 1, o)
+        return encodeScreens(doc, to, GlyphTable::blank(), 0, static_cast<int>(texts.size()) - 1,
+                             {})
             .bytes;
     }
 
@@ -157,10 +159,17 @@ TEST_F(SignWindowTest, FollowsPowerInsertsAndUploads)
         waitUntil([&] { return window.playback()->activity().startsWith(QStringLiteral("第")); },
                   test::slack(15000)));
 
-    // A new set starts over from its first screen.
-    ASSERT_TRUE(
-        waitUntil([&] { return window.playback()->activity() == QStringLiteral("第 2 幕"); },
-                  test::slack(5000)));
+    // A set for another sign changes nothing; the same set again starts over, as a new one.
+    const auto atSecond = [&] {
+        return waitUntil([&] { return window.playback()->activity() == QStringLiteral("第 2 幕"); },
+                         test::slack(5000));
+    };
+    ASSERT_TRUE(atSecond());
+    take(upload({"三", "四"}, 7));
+    EXPECT_EQ(window.playback()->activity(), QStringLiteral("第 2 幕"));
+    take(upload({"三", "四"}));
+    EXPECT_EQ(window.playback()->activity(), QStringLiteral("第 1 幕"));
+    ASSERT_TRUE(atSecond());
     take(upload({"五"}));
     EXPECT_EQ(window.playback()->activity(), QStringLiteral("第 1 幕"));
     const long long before = window.playback()->steps();

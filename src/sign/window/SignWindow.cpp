@@ -111,6 +111,7 @@ SignWindow::SignWindow(Sign& sign, Clock clock, QWidget* parent)
     const SignState& s = m_sign.model().state();
     m_power = s.power;
     m_inserts = s.counters.inserts;
+    m_applied = s.counters.applied;
     m_program = signProgram(s);
     showState();
     showClock();
@@ -144,7 +145,9 @@ void SignWindow::onReceived(const std::vector<Transmission>& transmissions)
 void SignWindow::onTaken()
 {
     const SignState& s = m_sign.model().state();
-    const bool arrived = std::exchange(m_programArrived, false);
+    // The same set sent again starts over too, as long as the sign took it.
+    const bool arrived = std::exchange(m_programArrived, false) && s.counters.applied != m_applied;
+    m_applied = s.counters.applied;
     SignProgram program = signProgram(s);
     const bool newProgram = arrived || !(program == m_program);
     m_program = std::move(program);

@@ -62,6 +62,7 @@ private:
     SignProgram m_program; // what is playing, to tell a new upload from a repeated state
     bool m_power = true;
     int m_inserts = 0;
+    int m_applied = 0;
     bool m_programArrived = false; // the last read carried screens, glyphs or a reset
 };
 
