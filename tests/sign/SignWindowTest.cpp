@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -180,6 +181,17 @@ TEST_F(SignWindowTest, FollowsPowerInsertsAndUploads)
     take(manualInsert(s, 2, 5, "    "));
     EXPECT_EQ(window.playback()->activity(), QStringLiteral("第 1 幕"));
     EXPECT_TRUE(window.playback()->running());
+}
+
+// The clock runs from the host's at the offset the last time command set.
+TEST_F(SignWindowTest, ShowsTheSignsClock)
+{
+    const auto clock = [&] {
+        return window.findChild<QLabel*>(QStringLiteral("clockLabel"))->text();
+    };
+    EXPECT_EQ(clock(), QStringLiteral("2026-03-07 14:05:39 星期六（未校時，依本機時間）"));
+    take(setTimeTransmission(s, LocalDateTime::at(2030, 1, 2, 3, 4, 5)));
+    EXPECT_EQ(clock(), QStringLiteral("2030-01-02 03:04:05 星期三"));
 }
 
 // The longest time the event loop went without running while fn's events are handled.
