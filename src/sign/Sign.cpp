@@ -17,6 +17,7 @@ Sign::Sign(SignModel model, Options options, QObject* parent)
 std::vector<Bytes> Sign::take(std::string_view bytes, LineAddressing& line)
 {
     const std::vector<Transmission> decoded = decodeTransmissions(bytes);
+    emit received(decoded);
     std::vector<Bytes> replies;
     const LocalDateTime now = m_options.clock();
     for (const Transmission& t : decoded) {

@@ -52,6 +52,8 @@ public:
     void flushLines();
 
 signals:
+    // What one take() decoded, before it is applied: for a listing as the bytes arrive.
+    void received(const std::vector<led::Transmission>& transmissions);
     void taken(); // after a transmission was applied and the state written if it changed
 
 private:

@@ -33,6 +33,7 @@ const char* signUsage()
   --modem-guard MS    數據機 +++ 前後須靜止的毫秒數 (預設 1000)
   --state FILE.json   狀態改變時寫入狀態檔 (只多了計數時留到下次或結束時)
   --log               列出每段傳輸的內容
+  --window            開視窗，以 LED 點顯示字幕機的畫面，並列出收到的傳輸
 
 每個通道就緒時印出一行 (pty:、modem:、tcp:、udp:)，全部就緒後印出 ready。
 SIGINT 或 SIGTERM 時寫入最後的狀態後結束。
@@ -76,9 +77,10 @@ std::optional<SignOptions> parseSignOptions(const QStringList& arguments, QStrin
     const QCommandLineOption guard(QStringLiteral("modem-guard"), QString(), QStringLiteral("MS"));
     const QCommandLineOption state(QStringLiteral("state"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption log(QStringLiteral("log"));
+    const QCommandLineOption window(QStringLiteral("window"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions(
-        {tcp, udp, pty, modem, unit, colour, width, brightId, guard, state, log, help});
+        {tcp, udp, pty, modem, unit, colour, width, brightId, guard, state, log, window, help});
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
@@ -131,6 +133,7 @@ std::optional<SignOptions> parseSignOptions(const QStringList& arguments, QStrin
     }
     o.statePath = parser.value(state);
     o.log = parser.isSet(log);
+    o.window = parser.isSet(window);
     return o;
 }
 

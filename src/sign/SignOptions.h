@@ -28,6 +28,7 @@ struct SignOptions
     std::int64_t modemGuardMs = 1000;
     QString statePath;
     bool log = false;
+    bool window = false;
     bool help = false;
 };
 

@@ -9,8 +9,9 @@
 #include "sign/SignalWatcher.h"
 #include "sign/TcpTransport.h"
 #include "sign/UdpTransport.h"
+#include "sign/window/SignWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <csignal>
 #include <iostream>
@@ -23,9 +24,22 @@ void print(const std::string& text)
     std::cout << text << std::flush;
 }
 
+// The lines the sign listens on, as printed, for its window.
+QStringList g_lines;
+
 void printLine(const QString& line)
 {
     print(line.toStdString() + "\n");
+    if (line != QStringLiteral("ready"))
+        g_lines.append(line);
+}
+
+// Without a display the window could not open, and the toolkit would end the program hard.
+bool displayAvailable()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 int fail(const QString& what, const QString& why)
@@ -63,9 +77,13 @@ int main(int argc, char** argv)
         std::cerr << led::texts::Cp950Missing << "\n";
         return 1;
     }
-    QCoreApplication app(argc, argv);
+    // The options first: they decide the application object. Widgets only with the window,
+    // so the headless sign runs where there is no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     QString error;
-    const auto options = led::parseSignOptions(app.arguments(), &error);
+    const auto options = led::parseSignOptions(arguments, &error);
     if (!options) {
         std::cerr << error.toStdString() << "\n\n" << led::signUsage();
         return 2;
@@ -74,6 +92,14 @@ int main(int argc, char** argv)
         std::cout << led::signUsage();
         return 0;
     }
+    if (options->window && !displayAvailable()) {
+        std::cerr << "--window: 沒有顯示器 (DISPLAY、WAYLAND_DISPLAY 都沒有設定)\n";
+        return 1;
+    }
+    std::unique_ptr<QCoreApplication> application =
+        options->window ? std::make_unique<QApplication>(argc, argv)
+                        : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
 
     led::SignState initial;
     initial.unit = options->unit;
@@ -135,9 +161,17 @@ int main(int argc, char** argv)
     if (!stopper.watch({SIGINT, SIGTERM}, &error))
         return fail(QStringLiteral("signal"), error);
     QObject::connect(&stopper, &led::SignalWatcher::caught, &app, &QCoreApplication::quit);
+
+    std::unique_ptr<led::SignWindow> signWindow;
+    if (options->window) {
+        signWindow = std::make_unique<led::SignWindow>(sign);
+        signWindow->setLines(g_lines);
+        signWindow->show();
+    }
     printLine(QStringLiteral("ready"));
 
     app.exec();
+    signWindow.reset();
     // What is still held on a line is taken as it is, and the state written once more.
     sign.flushLines();
     return sign.writeState() ? 0 : 1;
