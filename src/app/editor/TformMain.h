@@ -20,6 +20,7 @@ namespace led {
 class Workspace;
 class PortMenus;
 class TfrmDisplayMachine;
+class TfrmSend;
 namespace app {
 class ScreenGridView;
 class SymbolPalette;
@@ -83,6 +84,12 @@ public:
     void H1Click();
     void ChooseDisplayMachineClick();
     void N4Click();
+    // "傳送至字幕機" (and the tool button "傳送"), "數據機傳送", "內部網路傳送": the rows go
+    // into the document and the .MSG is saved before the send dialog shows.
+    void N6Click();
+    void N3Click();
+    void N10Click();
+    TfrmSend* sendDialog() const { return m_send; }
     // The port could not be used: the operator picks another or ends the program.
     void reselectPort();
     // Editing tools acting on the row with the focus.
@@ -122,6 +129,7 @@ private:
     // Close: the save question, then the end question; false keeps the window open.
     bool confirmClose();
     QString dataFolder() const;
+    void saveBeforeSend();
 
     Workspace& m_ws;
     std::unique_ptr<ScreenGrid> m_grid;
@@ -134,6 +142,7 @@ private:
     std::array<QLabel*, PanelCount> m_panels{};
     PortMenus* m_portMenus = nullptr;
     TfrmDisplayMachine* m_displayMachine = nullptr;
+    TfrmSend* m_send = nullptr;
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;
