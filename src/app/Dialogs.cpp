@@ -2,10 +2,16 @@
 
 #include "app/AppStart.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace led {
+
+bool Dialogs::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
 
 bool QtDialogs::askOkCancel(QWidget* parent, const QString& caption, const QString& text)
 {

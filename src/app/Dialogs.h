@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -26,6 +27,8 @@ public:
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& folder,
                                             const QString& fileName, const QString& filter,
                                             const QString& suffix) = 0;
+    // Opens a web page in the system's browser; false when none could be started.
+    virtual bool openUrl(const QUrl& url);
 };
 
 // The real ones: QMessageBox and QFileDialog.

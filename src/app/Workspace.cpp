@@ -1,5 +1,9 @@
 #include "app/Workspace.h"
 
+#include "core/protocol/DeviceServer.h"
+
+#include <QUrl>
+
 namespace led {
 
 Workspace::Workspace(std::filesystem::path home)
@@ -8,6 +12,19 @@ Workspace::Workspace(std::filesystem::path home)
       m_dialogs(std::make_unique<QtDialogs>())
 {
     m_editor.document = &m_project.document();
+    m_searchAddress = QHostAddress(QString::fromLatin1(DeviceSearchAddress));
+    m_searchPort = DeviceSearchPort;
+    // An unusable value leaves the search where device servers listen.
+    const QUrl target(QStringLiteral("udp://") + qEnvironmentVariable(SearchTargetVariable));
+    const QHostAddress address(target.host());
+    if (!address.isNull() && target.port() > 0)
+        setSearchTarget(address, static_cast<quint16>(target.port()));
+}
+
+void Workspace::setSearchTarget(const QHostAddress& address, quint16 port)
+{
+    m_searchAddress = address;
+    m_searchPort = port;
 }
 
 Workspace::~Workspace() = default;

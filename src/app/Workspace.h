@@ -8,6 +8,8 @@
 #include "link/NetLink.h"
 #include "link/SerialLink.h"
 
+#include <QHostAddress>
+
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +18,8 @@ namespace led {
 namespace texts {
 inline constexpr const char* NoDataFolder = "無法建立資料夾 DATA，檔案將無法儲存。";
 } // namespace texts
+
+inline constexpr const char* SearchTargetVariable = "LEDCAPTION_SEARCH";
 
 // Everything the windows share: the project with its document, settings, glyphs, insert
 // book and schedule, the device server table, the COM port map, the links and the
@@ -45,6 +49,12 @@ public:
     NetLink& net() { return *m_net; }
     EditorState& editor() { return m_editor; }
 
+    // Where the device search sends: 255.255.255.255 port 4800, or the address and port
+    // in LEDCAPTION_SEARCH ("127.0.0.1:4800"), so that a test or a demo stays on loopback.
+    QHostAddress searchAddress() const { return m_searchAddress; }
+    quint16 searchPort() const { return m_searchPort; }
+    void setSearchTarget(const QHostAddress& address, quint16 port);
+
     // Message boxes and file dialogs; tests put answering ones in their place.
     Dialogs& dialogs() { return *m_dialogs; }
     void setDialogs(std::unique_ptr<Dialogs> dialogs);
@@ -61,6 +71,8 @@ private:
     std::unique_ptr<NetLink> m_net;
     EditorState m_editor;
     std::unique_ptr<Dialogs> m_dialogs;
+    QHostAddress m_searchAddress;
+    quint16 m_searchPort = 0;
 };
 
 } // namespace led

@@ -35,6 +35,8 @@ public:
     std::deque<bool> answers;                 // OK/Cancel, in order; Cancel when empty
     std::deque<std::optional<QString>> files; // file choices, in order; cancelled when empty
     QStringList asked, shown;
+    QList<QUrl> opened;        // web pages asked for; no browser is started
+    bool browserStarts = true; // what openUrl answers
 
     bool askOkCancel(QWidget*, const QString& caption, const QString& text) override
     {
@@ -50,6 +52,11 @@ public:
                                     const QString&) override
     {
         return next(files, std::optional<QString>());
+    }
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return browserStarts;
     }
 
 private:

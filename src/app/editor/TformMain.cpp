@@ -11,6 +11,7 @@
 #include "app/link/TformSetComport.h"
 #include "app/link/TfrmDisplayMachine.h"
 #include "app/link/TfrmSend.h"
+#include "app/link/Ttcpip.h"
 #include "core/editor/AttributeRules.h"
 #include "core/editor/TextList.h"
 #include "core/protocol/BaudRates.h"
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -170,6 +172,8 @@ void TformMain::buildMenus()
     m_portMenus = new PortMenus(m_ws, this, this);
     m_portMenus->fill(ports, bauds);
     connect(m_portMenus, &PortMenus::portReselectRequested, this, &TformMain::reselectPort,
+            Qt::QueuedConnection);
+    connect(m_portMenus, &PortMenus::networkSetupRequested, this, &TformMain::openNetworkSetup,
             Qt::QueuedConnection);
     m_displayMachine = new TfrmDisplayMachine(m_ws, this);
     addEntry(system, "ChooseDisplayMachine", "選擇輸出台數", &TformMain::ChooseDisplayMachineClick);
@@ -681,6 +685,16 @@ void TformMain::N10Click()
     m_send->showFor(TfrmSend::Way::Network);
 }
 
+void TformMain::openNetworkSetup()
+{
+    if (!m_tcpip)
+        m_tcpip = new Ttcpip(m_ws, this);
+    m_tcpip->setModal(true);
+    m_tcpip->show();
+    m_tcpip->raise();
+    m_tcpip->activateWindow();
+}
+
 void TformMain::reselectPort()
 {
     TformSetComport dialog(m_ws, this);
@@ -814,8 +828,13 @@ bool TformMain::event(QEvent* e)
         return true;
     }
     // Back in the window (also from a dialog) the focus starts again in row 1.
-    if (e->type() == QEvent::WindowActivate && m_shown)
+    if (e->type() == QEvent::WindowActivate && m_shown) {
+        // Started on the network port, the operator first sees the device server table.
+        if (!m_activated && m_ws.settings().port == PortTcpIp)
+            QTimer::singleShot(0, this, &TformMain::openNetworkSetup);
+        m_activated = true;
         m_grid->FormActivate();
+    }
     return QMainWindow::event(e);
 }
 

@@ -21,6 +21,7 @@ class Workspace;
 class PortMenus;
 class TfrmDisplayMachine;
 class TfrmSend;
+class Ttcpip;
 namespace app {
 class ScreenGridView;
 class SymbolPalette;
@@ -92,6 +93,9 @@ public:
     TfrmSend* sendDialog() const { return m_send; }
     // The port could not be used: the operator picks another or ends the program.
     void reselectPort();
+    // "TCP/IP設定", shown modally without a nested loop; made once and kept.
+    void openNetworkSetup();
+    Ttcpip* networkSetup() const { return m_tcpip; }
     // Editing tools acting on the row with the focus.
     void sbCutClick();
     void sbCopyClick();
@@ -143,6 +147,8 @@ private:
     PortMenus* m_portMenus = nullptr;
     TfrmDisplayMachine* m_displayMachine = nullptr;
     TfrmSend* m_send = nullptr;
+    Ttcpip* m_tcpip = nullptr;
+    bool m_activated = false;
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;
