@@ -2,7 +2,9 @@
 // modem, and against device servers that refuse or stall.
 
 #include "AppFixture.h"
+#include "app/link/DeviceGridView.h"
 #include "app/link/TfrmSend.h"
+#include "app/link/Ttcpip.h"
 #include "core/document/DeviceTable.h"
 #include "core/protocol/Frames.h"
 #include "core/protocol/UploadRange.h"
@@ -19,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -42,17 +43,25 @@ public:
     LoopWatch()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gap = m_clock.restart();
+            m_longest = std::max(m_longest, gap);
+            if (gap >= 20)
+                m_long.push_back({m_since.elapsed(), gap});
+        });
         m_clock.start();
+        m_since.start();
         m_timer.start(5);
     }
     qint64 longestMs() const { return m_longest; }
+    // Gaps of 20 ms or more: when they ended and how long they were.
+    const std::vector<std::pair<qint64, qint64>>& longGaps() const { return m_long; }
 
 private:
     QTimer m_timer;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_clock, m_since;
     qint64 m_longest = 0;
+    std::vector<std::pair<qint64, qint64>> m_long;
 };
 
 struct SendDialog : ::testing::Test
@@ -96,8 +105,8 @@ struct SendDialog : ::testing::Test
         quint16 port;
         bool send;
     };
-    // ip.ini with one loopback row per server, then TCP/IP as the port.
-    void useNetwork(const std::vector<Server>& servers)
+    // ip.ini with one loopback row per server.
+    void writeIpIni(const std::vector<Server>& servers)
     {
         DeviceTable table;
         int row = 0;
@@ -108,6 +117,11 @@ struct SendDialog : ::testing::Test
             table.row(row).send = s.send;
         }
         ASSERT_TRUE(table.save(app.workspace.deviceTablePath()));
+    }
+    // The same, then TCP/IP as the port.
+    void useNetwork(const std::vector<Server>& servers)
+    {
+        writeIpIni(servers);
         app.window->findChild<QAction*>(QStringLiteral("Com16Port"))->trigger();
     }
     void expectSignHolds(const SignProcess& sign, int first, int last)
@@ -287,6 +301,8 @@ TEST_F(SendDialog, DISABLED_LongestStallDuringTheLargestSerialUpload)
     dialog.ConformButtonClick();
     std::cout << "upload " << clock.elapsed() << " ms, longest event-loop stall "
               << watch.longestMs() << " ms\n";
+    for (const auto& [at, gap] : watch.longGaps())
+        std::cout << "  gap of " << gap << " ms ending at " << at << " ms\n";
     EXPECT_EQ(app.window->panelText(TformMain::PanelMessage), u8("傳送完成！"));
     EXPECT_LT(watch.longestMs(), 50);
     ASSERT_TRUE(sign.waitForTransmissions(1));
@@ -356,12 +372,13 @@ TEST_F(SendDialog, UploadOverTheNetwork)
     dialog.setTimeScale(0.01);
     dialog.prepare(TfrmSend::Way::Network);
     dialog.show();
-    auto* grid = child<QTableWidget>("StringGrid1");
+    auto* grid = child<DeviceGridView>("StringGrid1");
     ASSERT_EQ(grid->rowCount(), 100);
-    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(grid->item(0, 6)->checkState(), Qt::Checked);
-    EXPECT_EQ(grid->item(2, 6)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(grid->item(0, DevColIp)->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(grid->sendBox(1)->isChecked());
+    EXPECT_FALSE(grid->sendBox(3)->isChecked());
 
+    app.workspace.settings().Settime = 1;
     dialog.BitBtn1Click(); // the connection test tries every row with an address
     EXPECT_EQ(dialog.statusPicture(1), 1);
     EXPECT_EQ(dialog.statusPicture(2), 0);
@@ -376,13 +393,33 @@ TEST_F(SendDialog, UploadOverTheNetwork)
     EXPECT_TRUE(buttonsEnabled());
     EXPECT_EQ(dialog.statusPicture(1), 1);
     EXPECT_EQ(dialog.statusPicture(2), 0);
-    ASSERT_EQ(app.dialogs->shown.size(), 1);
+    // The sign that took the upload gets the timer warning once the closing wait is over.
+    ASSERT_EQ(app.dialogs->shown.size(), 2);
+    EXPECT_EQ(app.dialogs->shown[1], u8("你開啟定時器,傳送新資料,定時顯示必須修改"));
     EXPECT_TRUE(app.dialogs->shown[0].contains(QStringLiteral("127.0.0.1:%1").arg(refusing)))
         << app.dialogs->shown[0].toStdString();
     EXPECT_TRUE(app.dialogs->shown[0].contains(u8("連線被拒")));
     EXPECT_NE(app.window->panelText(TformMain::PanelMessage), u8("傳送完成！"));
     ASSERT_TRUE(sign.waitForTransmissions(1));
     expectSignHolds(sign, 1, 2);
+}
+
+// A row's "設定" opens the network set-up; once it closes the grid shows ip.ini anew.
+TEST_F(SendDialog, RowSetUpOpensTheNetworkSetUp)
+{
+    useNetwork({{refusedPort(), true}});
+    dialog.prepare(TfrmSend::Way::Network);
+    dialog.show();
+    auto* grid = child<DeviceGridView>("StringGrid1");
+    ASSERT_TRUE(grid->sendBox(1)->isChecked());
+    grid->setupButton(1)->click();
+    Ttcpip* setUp = app.window->networkSetup();
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_TRUE(setUp->isVisible());
+    writeIpIni({{refusedPort(), false}, {refusedPort(), true}});
+    setUp->BitBtn2Click();
+    EXPECT_FALSE(grid->sendBox(1)->isChecked());
+    EXPECT_TRUE(grid->sendBox(2)->isChecked());
 }
 
 // A device server that does not answer: its row fails within the connect time-out and the

@@ -220,6 +220,12 @@ void TformMain::buildMenus()
     m_send = new TfrmSend(m_ws, this);
     connect(m_send, &TfrmSend::statusMessage, this, &TformMain::showMessage);
     connect(m_send, &TfrmSend::portReselectRequested, this, &TformMain::reselectPort);
+    // A row's "設定": the network set-up over the send dialog, whose grid is read again
+    // once the set-up closes.
+    connect(m_send, &TfrmSend::networkSetupRequested, this, [this] {
+        openNetworkSetup();
+        connect(m_tcpip, &QDialog::finished, m_send, &TfrmSend::FormShow, Qt::UniqueConnection);
+    });
     addEntry(send, "Simulate", "模擬");
 
     buildViewMenu();

@@ -1,6 +1,7 @@
 #include "app/link/TfrmSend.h"
 
 #include "app/Workspace.h"
+#include "app/link/DeviceGridView.h"
 #include "core/document/DeviceTable.h"
 #include "core/document/FileIO.h"
 #include "core/protocol/BaudRates.h"
@@ -16,17 +17,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,19 +42,6 @@ QString u8(const char* text)
 QString big5(const Bytes& text)
 {
     return QString::fromStdString(cp950ToUtf8(text));
-}
-
-// Status pictures of the address grid: 0 not connected, 1 connected.
-QPixmap statusPixmap(bool connected)
-{
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::darkGray, 1));
-    painter.setBrush(connected ? QColor(0x20, 0xb0, 0x40) : QColor(0xc8, 0xc8, 0xc8));
-    painter.drawEllipse(QRectF(2, 2, 12, 12));
-    return p;
 }
 
 // The decorative picture beside the options: a sign with a line of lit dots.
@@ -91,8 +76,6 @@ TfrmSend::TfrmSend(Workspace& workspace, QWidget* parent) : QDialog(parent), m_w
 {
     setObjectName(QStringLiteral("TfrmSend"));
     setWindowTitle(u8(texts::SendCaption));
-    m_statusPictures[0] = statusPixmap(false);
-    m_statusPictures[1] = statusPixmap(true);
 
     auto* range = new QGroupBox(u8("傳送幕號"), this);
     range->setObjectName(QStringLiteral("GroupBox1"));
@@ -237,36 +220,10 @@ TfrmSend::~TfrmSend()
 
 void TfrmSend::buildGrid(QGroupBox* box)
 {
-    m_grid = new QTableWidget(GridRows, DeviceColumnCount, box);
-    m_grid->setObjectName(QStringLiteral("StringGrid1"));
-    m_grid->setHorizontalHeaderLabels({u8("編號"), u8("狀態"), u8("IP"), u8("PORT"), u8("傳輸率"),
-                                       u8("更改"), u8("傳送"), u8("位置")});
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setMouseTracking(true);
-    m_grid->viewport()->installEventFilter(this);
-    m_grid->setMinimumHeight(200);
-    for (int row = 1; row <= GridRows; ++row) {
-        auto* setUp = new QPushButton(u8("設定"), m_grid);
-        setUp->setObjectName(QStringLiteral("rowSetUp%1").arg(row));
-        setUp->setAutoDefault(false);
-        setUp->setCursor(Qt::PointingHandCursor);
-        connect(setUp, &QPushButton::clicked, this, [this, row] { StringGrid1ButtonClick(row); });
-        m_grid->setCellWidget(row - 1, DevColButton, setUp);
-        for (int col = 0; col < DeviceColumnCount; ++col) {
-            if (col == DevColButton)
-                continue;
-            auto* item = new QTableWidgetItem;
-            item->setFlags(col == DevColSend ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable
-                                             : Qt::ItemIsEnabled);
-            m_grid->setItem(row - 1, col, item);
-        }
-    }
-    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == DevColSend)
-            m_ws.devices().row(item->row() + 1).send = item->checkState() == Qt::Checked;
-    });
+    m_grid = new DeviceGridView(box);
+    m_grid->setTable(&m_ws.devices());
+    m_grid->setMinimumSize(560, 200);
+    connect(m_grid, &DeviceGridView::setupRequested, this, &TfrmSend::StringGrid1ButtonClick);
     m_test = new QPushButton(u8("連線測試"), box);
     m_test->setObjectName(QStringLiteral("BitBtn1"));
     m_test->setAutoDefault(false);
@@ -277,18 +234,6 @@ void TfrmSend::buildGrid(QGroupBox* box)
     row->addStretch(1);
     row->addWidget(m_test);
     layout->addLayout(row);
-}
-
-bool TfrmSend::eventFilter(QObject* watched, QEvent* e)
-{
-    // A hand over the "更改" column, an arrow elsewhere.
-    if (m_grid && watched == m_grid->viewport() && e->type() == QEvent::MouseMove) {
-        const auto* move = static_cast<QMouseEvent*>(e);
-        const int col = m_grid->columnAt(move->position().toPoint().x());
-        m_grid->viewport()->setCursor(col == DevColButton ? Qt::PointingHandCursor
-                                                          : Qt::ArrowCursor);
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 int TfrmSend::showFor(Way way)
@@ -326,51 +271,33 @@ void TfrmSend::FormShow()
         return;
     std::string problem;
     m_ws.devices() = DeviceTable::load(m_ws.deviceTablePath(), &problem);
-    const QSignalBlocker quiet(m_grid);
-    for (int row = 1; row <= GridRows; ++row) {
+    for (int row = 1; row <= GridRows; ++row)
         m_ws.devices().row(row).status = 0;
-        refreshGridRow(row);
-    }
+    m_grid->refresh();
     for (int col = 0; col < DeviceColumnCount; ++col)
         m_grid->setColumnWidth(col, m_ws.devices().columnWidth(col));
     if (!problem.empty())
         m_ws.dialogs().inform(this, u8(problem.c_str()));
 }
 
-void TfrmSend::refreshGridRow(int row)
-{
-    const QSignalBlocker quiet(m_grid);
-    const DeviceRow& r = m_ws.devices().row(row);
-    const int i = row - 1;
-    m_grid->item(i, DevColNumber)->setText(QString::number(row));
-    m_grid->item(i, DevColIp)->setText(big5(r.ip));
-    m_grid->item(i, DevColPort)->setText(big5(r.port));
-    m_grid->item(i, DevColSerial)->setText(big5(r.serialSettings));
-    m_grid->item(i, DevColPlace)->setText(big5(r.place));
-    m_grid->item(i, DevColSend)->setCheckState(r.send ? Qt::Checked : Qt::Unchecked);
-    setStatusPicture(row, r.status, QString());
-}
-
 void TfrmSend::setStatusPicture(int row, int picture, const QString& why)
 {
-    picture = picture == 1 ? 1 : 0;
-    m_ws.devices().row(row).status = picture;
-    QTableWidgetItem* item = m_grid->item(row - 1, DevColStatus);
-    item->setData(Qt::DecorationRole, m_statusPictures[picture]);
-    item->setData(Qt::UserRole, picture);
-    item->setToolTip(why);
+    m_ws.devices().row(row).status = picture == 1 ? 1 : 0;
+    m_grid->refresh();
+    m_grid->item(row - 1, DevColStatus)->setToolTip(why);
 }
 
 int TfrmSend::statusPicture(int row) const
 {
-    return m_grid->item(row - 1, DevColStatus)->data(Qt::UserRole).toInt();
+    return m_grid->statusPicture(row);
 }
 
 void TfrmSend::StringGrid1ButtonClick(int row)
 {
     if (m_busy)
         return;
-    m_grid->setCurrentCell(row - 1, DevColButton);
+    // The row stays marked while the set-up covers the dialog.
+    m_grid->setCurrentCell(row - 1, DevColIp);
     emit networkSetupRequested();
     FormShow();
 }
@@ -381,17 +308,9 @@ void TfrmSend::BitBtn1Click()
         return;
     setBusy(true);
     const auto alive = m_alive;
-    const auto onRow = connect(&m_ws.net(), &NetLink::rowDone, this, [this](const NetRowResult& r) {
-        if (const auto picture = connectionTestPicture(r))
-            setStatusPicture(r.row, *picture,
-                             netOutcomeText(r.outcome) +
-                                 (r.reason.isEmpty() ? QString() : u8("：") + r.reason));
-    });
-    m_ws.net().connectionTest(m_ws.devices().serverList(), connectTimeoutMs(m_ws.settings()));
-    if (!*alive)
-        return;
-    disconnect(onRow);
-    setBusy(false);
+    m_grid->runConnectionTest(m_ws.net(), connectTimeoutMs(m_ws.settings()));
+    if (*alive)
+        setBusy(false);
 }
 
 void TfrmSend::pbCloseClick()
@@ -407,6 +326,7 @@ void TfrmSend::reject()
         if (m_modem)
             m_modem->requestStop();
         m_ws.serial().requestStop();
+        m_grid->stopConnectionTest();
         m_ws.net().requestStop();
         if (m_timer->isActive()) {
             // Only the closing wait of a network upload runs: nothing left to stop.
@@ -425,6 +345,7 @@ void TfrmSend::setBusy(bool busy)
     m_send->setEnabled(!busy);
     m_close->setEnabled(!busy);
     m_test->setEnabled(!busy);
+    m_grid->setRowsEnabled(!busy);
 }
 
 void TfrmSend::showEstimate(double seconds)

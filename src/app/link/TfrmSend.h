@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QPixmap>
 
 #include <memory>
 #include <vector>
@@ -19,13 +18,13 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTableWidget;
 class QTimer;
 
 namespace led {
 
 class Workspace;
 class ModemTransfer;
+class DeviceGridView;
 
 namespace texts {
 inline constexpr const char* SendCaption = "傳送";
@@ -102,9 +101,6 @@ signals:
     // "設定" of a row: the network set-up; the grid is read again afterwards.
     void networkSetupRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void buildGrid(QGroupBox* box);
     void setBusy(bool busy);
@@ -115,7 +111,6 @@ private:
     void startProgress(const QString& text, qint64 total);
     void tickProgress();
     void stopProgress();
-    void refreshGridRow(int row);
     void setStatusPicture(int row, int picture, const QString& why);
 
     Bytes buildStream();
@@ -141,7 +136,7 @@ private:
     QGroupBox* m_phoneGroup = nullptr;
     QLineEdit* m_phone = nullptr;
     QGroupBox* m_addressGroup = nullptr;
-    QTableWidget* m_grid = nullptr;
+    DeviceGridView* m_grid = nullptr;
     QPushButton* m_test = nullptr;
     QLabel* m_picture = nullptr;
     QLabel* m_estimate = nullptr;
@@ -152,7 +147,6 @@ private:
     QLabel* m_message = nullptr;
     QTimer* m_timer = nullptr;
     QTimer* m_progressTick = nullptr;
-    QPixmap m_statusPictures[2];
 
     bool m_busy = false;
     bool m_closing = false; // the operator closed the window during the upload
