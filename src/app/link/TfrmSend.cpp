@@ -222,7 +222,7 @@ void TfrmSend::buildGrid(QGroupBox* box)
 {
     m_grid = new DeviceGridView(box);
     m_grid->setTable(&m_ws.devices());
-    m_grid->setMinimumSize(560, 200);
+    m_grid->setMinimumSize(620, 200);
     connect(m_grid, &DeviceGridView::setupRequested, this, &TfrmSend::StringGrid1ButtonClick);
     m_test = new QPushButton(u8("連線測試"), box);
     m_test->setObjectName(QStringLiteral("BitBtn1"));
