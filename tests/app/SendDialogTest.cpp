@@ -332,27 +332,41 @@ TEST_F(SendDialog, MissingSerialPortLeadsToPortReselection)
     EXPECT_TRUE(buttonsEnabled());
 }
 
-// Closing the window during a long serial upload stops it at once.
+// Closing the window during an upload stops it at once: a minute of serial transmission,
+// a device server that does not answer within its long time-out, a modem being reset.
 TEST_F(SendDialog, ClosingDuringAnUploadStopsIt)
 {
     SignProcess sign({QStringLiteral("--pty")}, home.path() / "sign.json");
-    ASSERT_TRUE(sign.ready());
-    useSerial(sign.pty());
+    SignProcess modem({QStringLiteral("--modem-pty")}, home.path() / "modem.json");
+    ASSERT_TRUE(sign.ready() && modem.ready());
+    SilentListener silent;
+    ASSERT_TRUE(silent.isFull()) << "the accept queue did not fill";
+    setConnectTimeout(app.workspace.settings(), MaxConnectTimeoutMs);
     fillScreens(1, 254);
-    dialog.prepare(TfrmSend::Way::Serial);
-    dialog.show();
-    from()->setValue(1);
-    to()->setValue(254); // a minute at 2400 baud
-    QTimer::singleShot(200, &dialog, [&] { dialog.reject(); });
-    QElapsedTimer clock;
-    clock.start();
-    dialog.ConformButtonClick();
-    EXPECT_LT(clock.elapsed(), slack(3000));
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(dialog.isSending());
-    EXPECT_TRUE(buttonsEnabled());
-    EXPECT_NE(app.window->panelText(TformMain::PanelMessage), u8("傳送完成！"));
-    EXPECT_TRUE(app.dialogs->shown.isEmpty()) << app.dialogs->shown.join(u'\n').toStdString();
+    child<QLineEdit>("efPhone")->setText(QStringLiteral("0223456789"));
+    const TfrmSend::Way ways[] = {TfrmSend::Way::Serial, TfrmSend::Way::Network,
+                                  TfrmSend::Way::Modem};
+    for (const TfrmSend::Way way : ways) {
+        SCOPED_TRACE(static_cast<int>(way));
+        if (way == TfrmSend::Way::Network)
+            useNetwork({{silent.port(), true}});
+        else
+            useSerial(way == TfrmSend::Way::Modem ? modem.modem() : sign.pty());
+        dialog.prepare(way);
+        dialog.show();
+        from()->setValue(1);
+        to()->setValue(254);
+        QTimer::singleShot(200, &dialog, [&] { dialog.reject(); });
+        QElapsedTimer clock;
+        clock.start();
+        dialog.ConformButtonClick();
+        EXPECT_LT(clock.elapsed(), slack(3000));
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.isSending());
+        EXPECT_TRUE(buttonsEnabled());
+        EXPECT_NE(app.window->panelText(TformMain::PanelMessage), u8("傳送完成！"));
+        EXPECT_TRUE(app.dialogs->shown.isEmpty()) << app.dialogs->shown.join(u'\n').toStdString();
+    }
 }
 
 // Row 1 the virtual sign, row 2 a port nobody listens on: the sign stores the screens,
