@@ -364,7 +364,7 @@ TEST_F(SendDialog, ClosingDuringAnUploadStopsIt)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(dialog.isSending());
         EXPECT_TRUE(buttonsEnabled());
-        EXPECT_NE(app.window->panelText(TformMain::PanelMessage), u8("傳送完成！"));
+        EXPECT_EQ(app.window->panelText(TformMain::PanelMessage), u8("已停止傳送"));
         EXPECT_TRUE(app.dialogs->shown.isEmpty()) << app.dialogs->shown.join(u'\n').toStdString();
     }
 }

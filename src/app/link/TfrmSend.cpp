@@ -331,7 +331,7 @@ void TfrmSend::reject()
         if (m_timer->isActive()) {
             // Only the closing wait of a network upload runs: nothing left to stop.
             m_timer->stop();
-            endUpload();
+            endStopped();
         }
     }
     QDialog::reject();
@@ -385,6 +385,8 @@ void TfrmSend::ConformButtonClick()
         endUpload();
         if (written)
             accept();
+        else
+            emit statusMessage(QString()); // nothing was sent or written
         return;
     }
     sendSerial(stream);
@@ -446,7 +448,7 @@ void TfrmSend::sendSerial(const Bytes& stream)
         return;
     stopProgress();
     if (m_closing || r.status == SerialStatus::Stopped) {
-        endUpload();
+        endStopped();
         return;
     }
     if (!r.ok()) {
@@ -515,7 +517,7 @@ void TfrmSend::sendNetwork(const Bytes& stream)
     disconnect(onRow);
     stopProgress();
     if (m_closing) {
-        endUpload();
+        endStopped();
         return;
     }
     const bool anyTaken = std::any_of(results.begin(), results.end(), [](const NetRowResult& r) {
@@ -576,24 +578,25 @@ void TfrmSend::sendModem()
     const auto alive = m_alive;
     // The dial command pads the number with blanks to the field's fifteen characters.
     const std::string phone = typed.toStdString();
-    const ModemOutcome outcome =
-        modem.run(phone, s.baudIndex, s.tempset, [this, &s, alive]() -> Bytes {
-            const Bytes stream = buildStream();
-            if (m_toFile->isChecked()) {
-                writeDataFile(stream);
-                return {};
-            }
-            startProgress(QString(), static_cast<qint64>(withPreamble(stream, s.tempset).size()));
-            m_transmitMs = transmitTimeMs(m_total, m_baud);
-            return stream;
-        });
+    const ModemOutcome outcome = modem.run(phone, s.baudIndex, s.tempset, [this, &s]() -> Bytes {
+        const Bytes stream = buildStream();
+        if (m_toFile->isChecked()) {
+            writeDataFile(stream);
+            return {};
+        }
+        startProgress(QString(), static_cast<qint64>(withPreamble(stream, s.tempset).size()));
+        m_transmitMs = transmitTimeMs(m_total, m_baud);
+        return stream;
+    });
     if (!*alive)
         return;
     m_modem = nullptr;
     stopProgress();
-    endUpload();
-    if (m_closing || outcome.stopped)
+    if (m_closing || outcome.stopped) {
+        endStopped();
         return;
+    }
+    endUpload();
     if (!outcome.port.ok())
         reportSerialFailure(outcome.port, true);
     else if (outcome.upload && !outcome.upload->ok())
@@ -605,6 +608,12 @@ void TfrmSend::endUpload()
     m_estimate->setVisible(false);
     stopProgress();
     setBusy(false);
+}
+
+void TfrmSend::endStopped()
+{
+    endUpload();
+    emit statusMessage(u8(texts::SendStoppedByClosing));
 }
 
 void TfrmSend::finishNotice()

@@ -41,6 +41,7 @@ inline constexpr const char* PortLine = "通訊埠：%1";
 inline constexpr const char* NoServerChecked = "沒有勾選要傳送的裝置伺服器，沒有傳送任何資料。";
 inline constexpr const char* ServersFailed = "下列裝置伺服器沒有收到資料：";
 inline constexpr const char* ServerRow = "第 %1 列 %2:%3：%4";
+inline constexpr const char* SendStoppedByClosing = "已停止傳送";
 inline constexpr const char* DataFileWritten = "已寫入傳送資料檔 %1";
 inline constexpr const char* DataFileFailed = "無法寫入傳送資料檔";
 inline constexpr const char* DataFileDefault = "TRELAN.TXT";
@@ -107,6 +108,8 @@ private:
     void setMessage(const QString& text);
     void showEstimate(double seconds);
     void endUpload();
+    // The operator closed the window during the upload.
+    void endStopped();
     void finishNotice();
     void startProgress(const QString& text, qint64 total);
     void tickProgress();
