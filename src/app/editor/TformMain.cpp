@@ -213,10 +213,9 @@ void TformMain::buildMenus()
 
     QMenu* send = bar->addMenu(u8("傳送(&T)"));
     send->setObjectName(QStringLiteral("SendMenu"));
-    QAction* toSign = addEntry(send, "N6", "傳送至字幕機", &TformMain::N6Click);
-    QAction* overNet = addEntry(send, "N10", "內部網路傳送", &TformMain::N10Click);
-    QAction* modem = addEntry(send, "N3", "數據機傳送", &TformMain::N3Click);
-    m_portMenus->setLinkActions({toSign, modem}, {overNet});
+    addEntry(send, "N6", "傳送至字幕機", &TformMain::N6Click);
+    addEntry(send, "N10", "內部網路傳送", &TformMain::N10Click);
+    addEntry(send, "N3", "數據機傳送", &TformMain::N3Click);
     m_send = new TfrmSend(m_ws, this);
     connect(m_send, &TfrmSend::statusMessage, this, &TformMain::showMessage);
     connect(m_send, &TfrmSend::portReselectRequested, this, &TformMain::reselectPort);
@@ -298,6 +297,7 @@ void TformMain::buildToolBars()
     addTool(bar, "sbPaint", "繪圖", toolIcon(QStringLiteral("paint")));
     QAction* sendTool =
         addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")), &TformMain::N6Click);
+    // The send entries follow the port: serial ones or the network one.
     m_portMenus->setLinkActions({findChild<QAction*>(QStringLiteral("N6")),
                                  findChild<QAction*>(QStringLiteral("N3")), sendTool},
                                 {findChild<QAction*>(QStringLiteral("N10"))});
