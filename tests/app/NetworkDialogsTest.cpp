@@ -8,6 +8,7 @@
 #include "support/SignProcess.h"
 #include "support/Waits.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QTest>
 #include <QToolButton>
 #include <QUdpSocket>
 
@@ -57,6 +59,9 @@ TEST(DeviceGrid, ShowsTheTableAndWritesEditsAndSendBoxesIntoItAtOnce)
     EXPECT_EQ(grid.setupButton(7)->text(), QString::fromUtf8("設定"));
     EXPECT_EQ(grid.setupButton(7)->size(), QSize(40, 20));
     EXPECT_EQ(grid.setupButton(7)->cursor().shape(), Qt::PointingHandCursor);
+    // The whole "更改" cell shows the hand, not only the button in it.
+    EXPECT_EQ(grid.cellWidget(6, DevColButton)->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_NE(grid.viewport()->cursor().shape(), Qt::PointingHandCursor);
 
     for (int c : {int(DevColNumber), int(DevColStatus), int(DevColSerial)})
         EXPECT_FALSE(grid.item(0, c)->flags() & Qt::ItemIsEditable) << c;
@@ -406,6 +411,39 @@ TEST(NetworkSetup, WebWindowOpensThePageInTheBrowserAndASearchFollowsItsClosing)
     EXPECT_TRUE(d.grid()->sendBox(2)->isChecked());
 }
 
+TEST(NetworkSetup, EscapeEndsASearchOrTheCountDownAndTheNextShowingIsReady)
+{
+    NetBench b;
+    DeviceTable kept;
+    kept.row(1).ip = "192.168.0.5";
+    ASSERT_TRUE(kept.save(b.workspace.deviceTablePath()));
+    Ttcpip d(b.workspace);
+    d.setOwnAddresses([] { return std::vector<std::string>{"192.168.0.2"}; });
+    for (const bool countDown : {false, true}) {
+        d.show();
+        if (countDown) {
+            d.grid()->setupButton(1)->click();
+            ASSERT_NE(d.webWindow(), nullptr);
+            d.webWindow()->close();
+            ASSERT_GT(d.countdownLeft(), 0);
+        } else {
+            d.searchButton()->click();
+            ASSERT_TRUE(d.deviceSearch().isRunning());
+        }
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(d.isBusy());
+        runFor(slack(100));
+        d.show();
+        EXPECT_FALSE(d.isBusy());
+        EXPECT_EQ(d.addressGroup()->title(), QString::fromUtf8("IP位置"));
+        for (QPushButton* button :
+             {d.searchButton(), d.testButton(), d.okButton(), d.cancelButton()})
+            EXPECT_TRUE(button->isEnabled()) << countDown;
+        d.hide();
+    }
+}
+
 TEST(NetworkSetup, WebWindowTakesOnlyAnAddress)
 {
     ensureWidgetsApp();
@@ -418,7 +456,7 @@ TEST(NetworkSetup, WebWindowTakesOnlyAnAddress)
     EXPECT_TRUE(dialogs.opened.isEmpty());
 }
 
-TEST(NetworkSetup, StartedOnTheNetworkPortTheMainWindowOpensTheDialogOnce)
+TEST(NetworkSetup, MainWindowOpensTheDialogOnceWhenStartedOnTheNetworkPortAndFromThePortMenu)
 {
     for (const int port : {PortTcpIp, 1}) {
         TempDir home;
@@ -437,6 +475,10 @@ TEST(NetworkSetup, StartedOnTheNetworkPortTheMainWindowOpensTheDialogOnce)
         Ttcpip* d = w.window->networkSetup();
         if (port != PortTcpIp) {
             EXPECT_EQ(d, nullptr);
+            // Choosing TCP/IP in the port menu opens it.
+            w.window->findChild<QAction*>(QStringLiteral("Com16Port"))->trigger();
+            EXPECT_TRUE(waitUntil([&] { return (d = w.window->networkSetup()) && d->isVisible(); },
+                                  slack(2000)));
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return (d = w.window->networkSetup()) && d->isVisible(); },

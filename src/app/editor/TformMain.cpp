@@ -701,6 +701,16 @@ void TformMain::openNetworkSetup()
     m_tcpip->activateWindow();
 }
 
+void TformMain::openSetupOnStart()
+{
+    // Started on the network port, the operator first sees the device server table.
+    if (m_setupChecked)
+        return;
+    m_setupChecked = true;
+    if (m_ws.settings().port == PortTcpIp)
+        openNetworkSetup();
+}
+
 void TformMain::reselectPort()
 {
     TformSetComport dialog(m_ws, this);
@@ -823,6 +833,8 @@ void TformMain::showEvent(QShowEvent* e)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // Without a window manager no activation may ever come.
+        QTimer::singleShot(0, this, &TformMain::openSetupOnStart);
     }
 }
 
@@ -835,10 +847,7 @@ bool TformMain::event(QEvent* e)
     }
     // Back in the window (also from a dialog) the focus starts again in row 1.
     if (e->type() == QEvent::WindowActivate && m_shown) {
-        // Started on the network port, the operator first sees the device server table.
-        if (!m_activated && m_ws.settings().port == PortTcpIp)
-            QTimer::singleShot(0, this, &TformMain::openNetworkSetup);
-        m_activated = true;
+        QTimer::singleShot(0, this, &TformMain::openSetupOnStart);
         m_grid->FormActivate();
     }
     return QMainWindow::event(e);

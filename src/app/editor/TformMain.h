@@ -130,6 +130,7 @@ private:
     void refreshColourPanels();
     // What showing does once the project's files are read.
     void showProject();
+    void openSetupOnStart();
     // Close: the save question, then the end question; false keeps the window open.
     bool confirmClose();
     QString dataFolder() const;
@@ -148,7 +149,7 @@ private:
     TfrmDisplayMachine* m_displayMachine = nullptr;
     TfrmSend* m_send = nullptr;
     Ttcpip* m_tcpip = nullptr;
-    bool m_activated = false;
+    bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;

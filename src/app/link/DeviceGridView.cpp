@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -93,7 +92,6 @@ DeviceGridView::DeviceGridView(QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new CellDelegate(this));
-    setMouseTracking(true);
 
     for (int r = 1; r <= DeviceRowCount; ++r) {
         for (int c = 0; c < DeviceColumnCount; ++c) {
@@ -111,10 +109,12 @@ DeviceGridView::DeviceGridView(QWidget* parent)
         auto* button = new QPushButton(QString::fromUtf8("設定"));
         button->setObjectName(QStringLiteral("btnSetup%1").arg(r));
         button->setFixedSize(40, 20);
-        button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, r] { emit setupRequested(r); });
-        setCellWidget(r - 1, DevColButton, centred(button, this));
+        QWidget* cell = centred(button, this);
+        // The pointer tells over the whole cell that a click there does something.
+        cell->setCursor(Qt::PointingHandCursor);
+        setCellWidget(r - 1, DevColButton, cell);
 
         auto* box = new QCheckBox;
         box->setObjectName(QStringLiteral("chkSend%1").arg(r));
@@ -196,7 +196,7 @@ int DeviceGridView::statusPicture(int row) const
 
 QPixmap DeviceGridView::statusPixmap(int picture)
 {
-    // 0: a grey plug end not plugged in; 1: a green lamp with a tick.
+    // 0: a grey lamp, off; 1: a green lamp with a tick.
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -208,12 +208,10 @@ QPixmap DeviceGridView::statusPixmap(int picture)
         p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5)}));
     } else {
-        p.setPen(QPen(QColor(90, 90, 90), 1));
-        p.setBrush(QColor(200, 200, 200));
-        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        p.setPen(QPen(QColor(170, 30, 30), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
-        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+        p.setPen(QPen(QColor(130, 130, 130), 1.5));
+        p.setBrush(QColor(235, 235, 235));
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
     }
     return pixmap;
 }
@@ -267,16 +265,6 @@ void DeviceGridView::setRowsEnabled(bool enabled)
     setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::NoEditTriggers);
-}
-
-void DeviceGridView::mouseMoveEvent(QMouseEvent* e)
-{
-    // The pointer tells over "更改" that a click there does something.
-    if (columnAt(qRound(e->position().x())) == DevColButton)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        viewport()->unsetCursor();
-    QTableWidget::mouseMoveEvent(e);
 }
 
 } // namespace led

@@ -60,9 +60,6 @@ signals:
     // The connection test is about to try row (1..100).
     void testingRow(int row);
 
-protected:
-    void mouseMoveEvent(QMouseEvent* e) override;
-
 private:
     void showRow(int row);
     void onItemChanged(QTableWidgetItem* item);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -53,10 +55,10 @@ void drawForm(QPainter& p, int top, const QList<QPair<QString, QString>>& fields
     int y = top;
     for (const auto& [label, value] : fields) {
         p.setPen(Qt::black);
-        p.drawText(QRect(30, y, 130, rowHeight - 4), Qt::AlignVCenter | Qt::AlignLeft, label);
+        p.drawText(QRect(30, y, 145, rowHeight - 4), Qt::AlignVCenter | Qt::AlignLeft, label);
         p.setBrush(Qt::white);
         p.setPen(QPen(QColor(90, 90, 90), 1));
-        const QRect field(170, y, 170, rowHeight - 6);
+        const QRect field(180, y, 160, rowHeight - 6);
         p.drawRect(field);
         p.setPen(QColor(0, 0, 160));
         p.drawText(field.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, value);
@@ -74,7 +76,7 @@ void drawNote(QPainter& p, const QString& text)
 void drawWiring(QPainter& p)
 {
     drawTitle(p, u8("1. 接線"));
-    const QRect pc(14, 60, 84, 56), server(150, 60, 84, 56), sign(282, 52, 88, 72);
+    const QRect pc(12, 60, 76, 56), server(142, 60, 84, 56), sign(292, 52, 80, 72);
     drawBox(p, pc, QColor(220, 230, 250), u8("電腦"));
     drawBox(p, server, QColor(250, 240, 200), u8("單點\n伺服器"));
     // The sign: a dark panel with a few lit dots.
@@ -83,7 +85,7 @@ void drawWiring(QPainter& p)
     p.drawRoundedRect(sign, 4, 4);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 60, 40));
-    for (int x = 0; x < 9; ++x)
+    for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 5; ++y)
             if ((x + y) % 3 != 0)
                 p.drawEllipse(QPoint(sign.left() + 10 + x * 8, sign.top() + 12 + y * 9), 2, 2);
@@ -177,17 +179,26 @@ TFrm_web::TFrm_web(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialo
     m_fold->setAutoRaise(true);
     m_fold->setCursor(Qt::PointingHandCursor);
 
-    m_pictures = new QWidget(this);
-    m_pictures->setObjectName(QStringLiteral("pnlPictures"));
-    auto* pictures = new QHBoxLayout(m_pictures);
+    // In a scroll area, so that a small screen still shows every picture whole.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pnlPictures"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* strip = new QWidget(scroll);
+    auto* pictures = new QHBoxLayout(strip);
     pictures->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 3; ++i) {
-        auto* picture = new QLabel(m_pictures);
+        auto* picture = new QLabel(strip);
         picture->setObjectName(QStringLiteral("Image%1").arg(i + 1));
         picture->setPixmap(setupPicture(i));
         pictures->addWidget(picture);
     }
     pictures->addStretch(1);
+    scroll->setWidget(strip);
+    scroll->setMinimumHeight(PictureSize.height() +
+                             scroll->horizontalScrollBar()->sizeHint().height() + 4);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pictures = scroll;
     m_pictures->setVisible(false);
     connect(m_fold, &QToolButton::toggled, this, [this](bool open) {
         m_fold->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -205,6 +216,9 @@ TFrm_web::TFrm_web(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialo
     connect(m_reopen, &QPushButton::clicked, this, &TFrm_web::FindAddress);
     auto* page = new QVBoxLayout;
     page->addWidget(m_state);
+    auto* hint = new QLabel(u8(texts::WebPageHint), this);
+    hint->setWordWrap(true);
+    page->addWidget(hint);
     auto* reopenRow = new QHBoxLayout;
     reopenRow->addWidget(m_reopen);
     reopenRow->addStretch(1);
@@ -217,6 +231,7 @@ TFrm_web::TFrm_web(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialo
     layout->addWidget(m_pictures);
     layout->addLayout(page, 1);
     setMinimumSize(640, 360);
+    resize(1220, 720); // where no window manager maximises it
 }
 
 void TFrm_web::setAddress(const QString& ip)

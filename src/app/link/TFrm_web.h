@@ -14,6 +14,8 @@ class Dialogs;
 namespace texts {
 inline constexpr const char* WebPageOpened = "單點伺服器的設定網頁已在瀏覽器中開啟：";
 inline constexpr const char* WebPageNotOpened = "無法開啟瀏覽器，請在瀏覽器中輸入：";
+inline constexpr const char* WebPageHint =
+    "在設定網頁中改好IP及傳輸率並儲存後，關閉本視窗：程式等候5秒後重新搜尋單點伺服器。";
 inline constexpr const char* WebAddressInvalid = "不是正確的IP位置：";
 } // namespace texts
 

@@ -85,6 +85,10 @@ Ttcpip::Ttcpip(Workspace& workspace, QWidget* parent)
     m_progress->setObjectName(QStringLiteral("pbSearch"));
     m_progress->setTextVisible(false);
     m_progress->setMaximumWidth(160);
+    // Showing the bar must not move the rows and buttons.
+    QSizePolicy keep = m_progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(keep);
     m_progress->hide();
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(m_status, 1);
@@ -213,11 +217,15 @@ void Ttcpip::BitBtn1Click()
     m_progress->setValue(0);
     m_progress->show();
     QPointer<Ttcpip> self(this);
-    m_grid->runConnectionTest(m_ws.net(), m_timeout->value());
+    const bool ran = m_grid->runConnectionTest(m_ws.net(), m_timeout->value());
     if (!self)
         return;
     m_progress->hide();
     setButtonsEnabled(true);
+    if (!ran) {
+        m_status->setText(u8(texts::LinkInUse));
+        return;
+    }
     int reached = 0;
     for (int r = 1; r <= DeviceRowCount; ++r)
         reached += m_table.row(r).status == 1 ? 1 : 0;
@@ -257,7 +265,11 @@ void Ttcpip::stopWork()
         disconnect(m_web, nullptr, this, nullptr);
         m_web->close();
     }
-    m_countdown.stop();
+    if (m_countdown.isActive()) {
+        m_countdown.stop();
+        setSearchingCaption(false);
+        setButtonsEnabled(true);
+    }
     m_deviceSearch.requestStop();
     m_grid->stopConnectionTest();
 }

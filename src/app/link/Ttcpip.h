@@ -30,6 +30,7 @@ inline constexpr const char* SearchFound = "搜尋完成，找到 %1 台單點�
 inline constexpr const char* SearchProblem = "搜尋時網路發生錯誤：";
 inline constexpr const char* Testing = "連線測試中：第 %1 列";
 inline constexpr const char* TestDone = "連線測試完成，%1 台可連線。";
+inline constexpr const char* LinkInUse = "網路連線正在使用中，請稍後再試。";
 inline constexpr const char* SearchAgainIn = "%1 秒後重新搜尋";
 } // namespace texts
 
