@@ -223,7 +223,7 @@ void TformMain::buildMenus()
     // once the set-up closes.
     connect(m_send, &TfrmSend::networkSetupRequested, this, [this] {
         openNetworkSetup();
-        connect(m_tcpip, &QDialog::finished, m_send, &TfrmSend::FormShow, Qt::UniqueConnection);
+        connect(m_tcpip, &QDialog::finished, m_send, &TfrmSend::FormShow, Qt::SingleShotConnection);
     });
     addEntry(send, "Simulate", "模擬");
 
