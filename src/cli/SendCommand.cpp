@@ -93,43 +93,13 @@ QString serialDevice(const std::string& given, const Project& project)
     return QString::fromStdString(given);
 }
 
-const char* outcomeText(NetOutcome o)
-{
-    switch (o) {
-    case NetOutcome::Written:
-        // A sign never acknowledges: all that is known is that the network took the bytes.
-        return "已交給網路";
-    case NetOutcome::Connected:
-        return "已連線";
-    case NetOutcome::NoAddress:
-        return "沒有位址";
-    case NetOutcome::BadAddress:
-        return "位址有誤";
-    case NetOutcome::BadPort:
-        return "埠號有誤";
-    case NetOutcome::Refused:
-        return "連線被拒";
-    case NetOutcome::TimedOut:
-        return "連線逾時";
-    case NetOutcome::ConnectFailed:
-        return "無法連線";
-    case NetOutcome::FailedAfterConnect:
-        return "連線後傳送失敗";
-    case NetOutcome::Busy:
-        return "忙碌中";
-    case NetOutcome::Stopped:
-        return "已停止";
-    }
-    return "";
-}
-
 int reportRows(const std::vector<NetRowResult>& rows, const std::vector<DeviceServerEntry>& tcp)
 {
     int failed = 0;
     for (const auto& r : rows) {
         const auto& e = tcp.at(static_cast<std::size_t>(r.row - 1));
-        std::cout << "  " << e.address << ":" << e.port << "  " << outcomeText(r.outcome) << "  "
-                  << r.elapsedMs << " ms";
+        std::cout << "  " << e.address << ":" << e.port << "  "
+                  << netOutcomeText(r.outcome).toStdString() << "  " << r.elapsedMs << " ms";
         if (!r.reason.isEmpty())
             std::cout << "  (" << r.reason.toStdString() << ")";
         std::cout << "\n";
@@ -138,33 +108,9 @@ int reportRows(const std::vector<NetRowResult>& rows, const std::vector<DeviceSe
     return failed == 0 ? 0 : 1;
 }
 
-// The first line names what went wrong: only a port that could not be opened gets the
-// "cannot set the port" text.
 void reportSerialFailure(const SerialResult& r)
 {
-    const std::string reason = r.reason.toStdString();
-    switch (r.status) {
-    case SerialStatus::PortMissing:
-    case SerialStatus::PortBusy:
-        std::cerr << texts::PortUnavailable << "\n" << reason << "\n";
-        return;
-    case SerialStatus::WriteFailed:
-        std::cerr << "寫入通訊埠失敗\n" << reason << "\n";
-        return;
-    case SerialStatus::DeviceVanished:
-        std::cerr << "通訊埠的裝置在傳送中消失\n" << reason << "\n";
-        return;
-    case SerialStatus::DrainTimedOut:
-        // The text already names the time-out and the bytes that left.
-        std::cerr << reason << "\n對方沒有收下資料 (線路未接或對方未讀取)\n";
-        return;
-    case SerialStatus::Ok:
-    case SerialStatus::Busy:
-    case SerialStatus::Stopped:
-    case SerialStatus::PortClosed:
-        break;
-    }
-    std::cerr << reason << "\n";
+    std::cerr << serialFailureText(r).toStdString() << "\n";
 }
 
 int reportSerial(const SerialResult& r, std::size_t bytes)
@@ -309,11 +255,9 @@ int runSend(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication app(qtArgc, qtArgv);
 
-    normalizeUnitList(s);
     auto encode = [&] {
-        return encodeScreens(project->document(), s, project->glyphs(), request->from - 1,
-                             request->to - 1, request->options)
-            .bytes;
+        return uploadBytes(s, project->document(), project->glyphs(), {request->from, request->to},
+                           request->options);
     };
 
     if (!target->tcp.empty()) {

@@ -2,13 +2,10 @@
 
 #include "cli/Args.h"
 #include "core/protocol/UploadEncoder.h"
+#include "core/protocol/UploadRange.h"
 
 #include <optional>
 #include <string>
-
-namespace led::texts {
-inline constexpr const char* FromAfterTo = "啟始幕號不能大於結束幕號!";
-} // namespace led::texts
 
 namespace led::cli {
 

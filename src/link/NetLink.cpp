@@ -43,6 +43,48 @@ NetOutcome connectFailure(QAbstractSocket::SocketError error)
 
 } // namespace
 
+QString netOutcomeText(NetOutcome o)
+{
+    const char* text = "";
+    switch (o) {
+    case NetOutcome::Written:
+        // A sign never acknowledges: all that is known is that the network took the bytes.
+        text = "已交給網路";
+        break;
+    case NetOutcome::Connected:
+        text = "已連線";
+        break;
+    case NetOutcome::NoAddress:
+        text = "沒有位址";
+        break;
+    case NetOutcome::BadAddress:
+        text = "位址有誤";
+        break;
+    case NetOutcome::BadPort:
+        text = "埠號有誤";
+        break;
+    case NetOutcome::Refused:
+        text = "連線被拒";
+        break;
+    case NetOutcome::TimedOut:
+        text = "連線逾時";
+        break;
+    case NetOutcome::ConnectFailed:
+        text = "無法連線";
+        break;
+    case NetOutcome::FailedAfterConnect:
+        text = "連線後傳送失敗";
+        break;
+    case NetOutcome::Busy:
+        text = "忙碌中";
+        break;
+    case NetOutcome::Stopped:
+        text = "已停止";
+        break;
+    }
+    return QString::fromUtf8(text);
+}
+
 std::optional<int> writeStatusPicture(const NetRowResult& r)
 {
     switch (r.outcome) {
@@ -167,6 +209,8 @@ std::vector<NetRowResult> NetLink::write(std::string_view bytes,
         } else {
             results.push_back(writeRow(row, rows[i], data, timeoutMs, mode));
         }
+        if (self)
+            emit rowDone(results.back());
     }
     if (self)
         m_busy = busy;
@@ -240,6 +284,8 @@ std::vector<NetRowResult> NetLink::connectionTest(std::span<const DeviceServerEn
         result.outcome = connectTo(rows[i], timeoutMs, &result.reason);
         result.elapsedMs = clock.elapsed();
         results.push_back(result);
+        if (self)
+            emit rowDone(result);
     }
     if (self)
         m_busy = busy;

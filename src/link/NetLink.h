@@ -43,6 +43,9 @@ struct NetRowResult
     qint64 bytesHanded = 0; // bytes the network took from this link for the row
 };
 
+// The outcome in a few words for the operator.
+QString netOutcomeText(NetOutcome o);
+
 // Status picture of the send dialog's row after a write: 1 took the transmission, 0
 // failed or was stopped after connecting, nothing for a row that was not reached (left as
 // it was).
@@ -90,6 +93,10 @@ public:
     void requestStop();
     // Whether a command left its connection open.
     bool isConnected() const;
+
+signals:
+    // A row of the running call has its result (stopped and busy rows included).
+    void rowDone(const led::NetRowResult& result);
 
 private:
     enum class Mode

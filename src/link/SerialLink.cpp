@@ -23,6 +23,29 @@ SerialResult failure(SerialStatus status, QString reason)
 
 } // namespace
 
+QString serialFailureText(const SerialResult& r)
+{
+    const auto line = [](const char* text) { return QString::fromUtf8(text); };
+    switch (r.status) {
+    case SerialStatus::PortMissing:
+    case SerialStatus::PortBusy:
+        return line(texts::PortUnavailable) + QLatin1Char('\n') + r.reason;
+    case SerialStatus::WriteFailed:
+        return line(texts::WriteToPortFailed) + QLatin1Char('\n') + r.reason;
+    case SerialStatus::DeviceVanished:
+        return line(texts::DeviceGoneDuringSend) + QLatin1Char('\n') + r.reason;
+    case SerialStatus::DrainTimedOut:
+        // The reason already names the time-out and the bytes that left.
+        return r.reason + QLatin1Char('\n') + line(texts::LineNotTaken);
+    case SerialStatus::Ok:
+    case SerialStatus::Busy:
+    case SerialStatus::Stopped:
+    case SerialStatus::PortClosed:
+        break;
+    }
+    return r.reason;
+}
+
 qint64 transmitTimeMs(qint64 byteCount, int baud)
 {
     if (baud <= 0 || byteCount <= 0)
@@ -201,6 +224,7 @@ SerialResult SerialLink::waitUntilSent(qint64 size, qint64 transmitMs, const QEl
     connect(&timer, &QTimer::timeout, &loop, check);
     const auto written = connect(m_port, &QSerialPort::bytesWritten, &loop, [&](qint64 n) {
         sent += n;
+        emit transmitProgress(std::min(sent, size), size);
         check();
     });
     m_wake = check;

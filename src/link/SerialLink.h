@@ -24,6 +24,9 @@ inline constexpr const char* SendInProgress = "上一筆資料還在傳送中";
 inline constexpr const char* OutputTimedOut = "輸出逾時，%2 位元組只送出 %1";
 inline constexpr const char* SendStopped = "已停止傳送，%2 位元組已交給通訊埠 %1";
 inline constexpr const char* PortClosedDuringWait = "通訊埠在傳送中被關閉";
+inline constexpr const char* WriteToPortFailed = "寫入通訊埠失敗";
+inline constexpr const char* DeviceGoneDuringSend = "通訊埠的裝置在傳送中消失";
+inline constexpr const char* LineNotTaken = "對方沒有收下資料 (線路未接或對方未讀取)";
 } // namespace texts
 
 enum class SerialStatus
@@ -49,6 +52,10 @@ struct SerialResult
 
     bool ok() const { return status == SerialStatus::Ok; }
 };
+
+// What went wrong, for the operator: a first line naming the kind of failure (only a port
+// that could not be opened gets the "cannot set the port" text) and the system's words.
+QString serialFailureText(const SerialResult& r);
 
 // Twelve bit times per byte, whole milliseconds.
 qint64 transmitTimeMs(qint64 byteCount, int baud);
@@ -106,6 +113,8 @@ public:
     void setBrightHandler(std::function<void(const BrightReading&)> handler);
 
 signals:
+    // During a transmission: bytes handed to the system so far, of total.
+    void transmitProgress(qint64 handed, qint64 total);
     void brightReplyReceived(const led::BrightReading& reading);
     // The open device went away; emitted from the event loop once the port is closed.
     void deviceVanished(const QString& reason);

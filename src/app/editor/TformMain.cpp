@@ -10,6 +10,7 @@
 #include "app/link/PortMenus.h"
 #include "app/link/TformSetComport.h"
 #include "app/link/TfrmDisplayMachine.h"
+#include "app/link/TfrmSend.h"
 #include "app/link/Ttcpip.h"
 #include "app/sim/TfrmSim.h"
 #include "core/editor/AttributeRules.h"
@@ -213,9 +214,18 @@ void TformMain::buildMenus()
 
     QMenu* send = bar->addMenu(u8("傳送(&T)"));
     send->setObjectName(QStringLiteral("SendMenu"));
-    addEntry(send, "N6", "傳送至字幕機");
-    addEntry(send, "N10", "內部網路傳送");
-    addEntry(send, "N3", "數據機傳送");
+    addEntry(send, "N6", "傳送至字幕機", &TformMain::N6Click);
+    addEntry(send, "N10", "內部網路傳送", &TformMain::N10Click);
+    addEntry(send, "N3", "數據機傳送", &TformMain::N3Click);
+    m_send = new TfrmSend(m_ws, this);
+    connect(m_send, &TfrmSend::statusMessage, this, &TformMain::showMessage);
+    connect(m_send, &TfrmSend::portReselectRequested, this, &TformMain::reselectPort);
+    // A row's "設定": the network set-up over the send dialog, whose grid is read again
+    // once the set-up closes.
+    connect(m_send, &TfrmSend::networkSetupRequested, this, [this] {
+        openNetworkSetup();
+        connect(m_tcpip, &QDialog::finished, m_send, &TfrmSend::FormShow, Qt::SingleShotConnection);
+    });
     addEntry(send, "Simulate", "模擬", &TformMain::sbSimClick)
         ->setStatusTip(u8("模擬字幕機傳送結果"));
 
@@ -287,7 +297,12 @@ void TformMain::buildToolBars()
     bar->addSeparator();
     addTool(bar, "sbInsertMessage", "插播訊息", toolIcon(QStringLiteral("insert")));
     addTool(bar, "sbPaint", "繪圖", toolIcon(QStringLiteral("paint")));
-    addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")));
+    QAction* sendTool =
+        addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")), &TformMain::N6Click);
+    // The send entries follow the port: serial ones or the network one.
+    m_portMenus->setLinkActions({findChild<QAction*>(QStringLiteral("N6")),
+                                 findChild<QAction*>(QStringLiteral("N3")), sendTool},
+                                {findChild<QAction*>(QStringLiteral("N10"))});
     addTool(bar, "sbSim", "模擬", toolIcon(QStringLiteral("sim")), &TformMain::sbSimClick);
     bar->addSeparator();
     QAction* cut =
@@ -656,6 +671,33 @@ void TformMain::N4Click()
 {
     TfrmAbout about(this);
     about.exec();
+}
+
+void TformMain::saveBeforeSend()
+{
+    // The upload takes the rows as shown; a .MSG that cannot be written does not stop it.
+    const FileResult saved = m_ws.project().SaveMsg();
+    refreshFromProject();
+    if (!saved)
+        m_ws.dialogs().inform(this, u8(saved.error));
+}
+
+void TformMain::N6Click()
+{
+    saveBeforeSend();
+    m_send->showFor(TfrmSend::Way::Serial);
+}
+
+void TformMain::N3Click()
+{
+    saveBeforeSend();
+    m_send->showFor(TfrmSend::Way::Modem);
+}
+
+void TformMain::N10Click()
+{
+    saveBeforeSend();
+    m_send->showFor(TfrmSend::Way::Network);
 }
 
 void TformMain::openNetworkSetup()

@@ -20,6 +20,7 @@ namespace led {
 class Workspace;
 class PortMenus;
 class TfrmDisplayMachine;
+class TfrmSend;
 class Ttcpip;
 namespace app {
 class ScreenGridView;
@@ -86,6 +87,12 @@ public:
     void N4Click();
     // "模擬": the simulator window, modal, on the rows as they are now.
     void sbSimClick();
+    // "傳送至字幕機" (and the tool button "傳送"), "數據機傳送", "內部網路傳送": the rows go
+    // into the document and the .MSG is saved before the send dialog shows.
+    void N6Click();
+    void N3Click();
+    void N10Click();
+    TfrmSend* sendDialog() const { return m_send; }
     // The port could not be used: the operator picks another or ends the program.
     void reselectPort();
     // "TCP/IP設定", shown modally without a nested loop; made once and kept.
@@ -129,6 +136,7 @@ private:
     // Close: the save question, then the end question; false keeps the window open.
     bool confirmClose();
     QString dataFolder() const;
+    void saveBeforeSend();
 
     Workspace& m_ws;
     std::unique_ptr<ScreenGrid> m_grid;
@@ -141,6 +149,7 @@ private:
     std::array<QLabel*, PanelCount> m_panels{};
     PortMenus* m_portMenus = nullptr;
     TfrmDisplayMachine* m_displayMachine = nullptr;
+    TfrmSend* m_send = nullptr;
     Ttcpip* m_tcpip = nullptr;
     bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
