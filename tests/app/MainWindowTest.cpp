@@ -7,11 +7,13 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -98,6 +100,31 @@ TEST(MainWindow, MenusCarryTheirCaptionsKeysAndStates)
     }
     EXPECT_NE(w.findChild<QWidget*>(QStringLiteral("gridArea")), nullptr);
     EXPECT_TRUE(QFileInfo(app.data(QString())).isDir()) << "DATA/ is created";
+}
+
+TEST(MainWindow, F1OpensTheManualWhoseChaptersAllExist)
+{
+    TempDir home;
+    AppWindow app(home.path());
+    app.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.window.get(), slack(3000)));
+    QTest::keyClick(app.window.get(), Qt::Key_F1);
+    ASSERT_EQ(app.dialogs->opened.size(), 1);
+    const QUrl manual = app.dialogs->opened.front();
+    EXPECT_TRUE(manual.toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    // Every chapter and picture the manual links to is there.
+    const QDir folder = QFileInfo(manual.toLocalFile()).dir();
+    const QRegularExpression link(QStringLiteral(R"((?:href|src)="([^"#:]+))"));
+    for (const QString& page : folder.entryList({QStringLiteral("*.html")})) {
+        QFile f(folder.filePath(page));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        for (auto m = link.globalMatch(html); m.hasNext();) {
+            const QString target = m.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(target))) << page.toStdString() << ": "
+                                                                   << target.toStdString();
+        }
+    }
 }
 
 TEST(MainWindow, InsertKeyTogglesTheModePanel)

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -788,7 +787,7 @@ void TformMain::H1Click()
     // The manual beside the program when installed, else the one of the source tree.
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const QStringList candidates = {
-        QDir(exeFolder).filePath(QStringLiteral("../share/ledcaption/help/index.html")),
+        QDir(exeFolder).filePath(QStringLiteral("../share/ledcaption/resources/help/index.html")),
         QDir(exeFolder).filePath(QStringLiteral("help/index.html")),
 #ifdef LEDCAPTION_RESOURCE_DIR
         QStringLiteral(LEDCAPTION_RESOURCE_DIR "/help/index.html"),
@@ -796,7 +795,7 @@ void TformMain::H1Click()
     };
     for (const QString& file : candidates) {
         if (QFileInfo(file).isFile()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+            m_ws.dialogs().openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
             return;
         }
     }
