@@ -121,8 +121,8 @@ TEST(MainWindow, F1OpensTheManualWhoseChaptersAllExist)
         const QString html = QString::fromUtf8(f.readAll());
         for (auto m = link.globalMatch(html); m.hasNext();) {
             const QString target = m.next().captured(1);
-            EXPECT_TRUE(QFileInfo::exists(folder.filePath(target))) << page.toStdString() << ": "
-                                                                   << target.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(target)))
+                << page.toStdString() << ": " << target.toStdString();
         }
     }
 }

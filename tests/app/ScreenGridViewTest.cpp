@@ -388,7 +388,6 @@ TEST(ScreenGridView, ZoomIsKeptInBakartIni)
     EXPECT_TRUE(again.window->findChild<QAction*>(QStringLiteral("Zoom3"))->isChecked());
 }
 
-
 // Counts the paint events a widget gets.
 struct PaintCounter : QObject
 {

@@ -32,17 +32,15 @@ TEST(MainWindowLink, PortAndBaudMenusReachTheVirtualSign)
     com4Item->trigger();
     EXPECT_EQ(app.workspace.settings().port, 4);
     EXPECT_TRUE(w.panelText(TformMain::PanelPort).startsWith(QStringLiteral("COM4")));
-    EXPECT_EQ(w.panelText(TformMain::PanelMessage),
-              QStringLiteral("完成設定 RS232 PORT 為 COM4"));
+    EXPECT_EQ(w.panelText(TformMain::PanelMessage), QStringLiteral("完成設定 RS232 PORT 為 COM4"));
 
     w.findChild<QAction*>(QStringLiteral("SendSpeed19200"))->trigger();
     // The sign and its brightness controller both take the new rate's code.
     const auto codes = [&] {
         const QJsonObject s = sign.state();
-        return std::pair(s[QStringLiteral("baudCode")].toInt(-1),
-                         s[QStringLiteral("brightness")]
-                             .toObject()[QStringLiteral("baudCode")]
-                             .toInt(-1));
+        return std::pair(
+            s[QStringLiteral("baudCode")].toInt(-1),
+            s[QStringLiteral("brightness")].toObject()[QStringLiteral("baudCode")].toInt(-1));
     };
     EXPECT_TRUE(waitUntil([&] { return codes() == std::pair(3, 3); }, slack(5000)))
         << codes().first << " " << codes().second;

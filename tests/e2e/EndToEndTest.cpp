@@ -115,7 +115,8 @@ protected:
 
 TEST_F(EndToEnd, UploadOverTcpStoresTheProject)
 {
-    test::SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, statePath("s.json"));
+    test::SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
+                           statePath("s.json"));
     ASSERT_TRUE(sign.ready());
     const auto run = runCli({QStringLiteral("send"), cfg(), QStringLiteral("--tcp"), sign.tcp(),
                              QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
@@ -226,8 +227,9 @@ TEST_F(EndToEnd, EveryRowGetsOnePreambleWhenTheSensorIsOn)
 
 TEST_F(EndToEnd, UploadThroughTheModem)
 {
-    test::SignProcess sign({QStringLiteral("--modem-pty"), QStringLiteral("--modem-guard"), ModemGuardMs},
-                     statePath("s.json"));
+    test::SignProcess sign(
+        {QStringLiteral("--modem-pty"), QStringLiteral("--modem-guard"), ModemGuardMs},
+        statePath("s.json"));
     ASSERT_TRUE(sign.ready());
     const auto run = runCli({QStringLiteral("send"), cfg(), QStringLiteral("--modem"), sign.modem(),
                              QStringLiteral("--phone"), QStringLiteral("0223456789"),
@@ -243,8 +245,8 @@ TEST_F(EndToEnd, UploadThroughTheModem)
 TEST_F(EndToEnd, DeviceSearchFindsTheVirtualSign)
 {
     test::SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"),
-                      QStringLiteral("--udp"), QStringLiteral("127.0.0.1:0")},
-                     statePath("s.json"));
+                            QStringLiteral("--udp"), QStringLiteral("127.0.0.1:0")},
+                           statePath("s.json"));
     ASSERT_TRUE(sign.ready());
     NetLink net;
     DeviceSearch search(net);
