@@ -6,6 +6,7 @@
 #include "app/editor/GlyphPaletteView.h"
 #include "app/editor/ScreenGridView.h"
 #include "app/editor/SymbolPalette.h"
+#include "app/editor/TfrmUserfont.h"
 #include "app/editor/ToolIcons.h"
 #include "app/link/PortMenus.h"
 #include "app/link/TformSetComport.h"
@@ -203,7 +204,7 @@ void TformMain::buildMenus()
     QMenu* edit = bar->addMenu(u8("編輯 (&E)"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     addEntry(edit, "SendOtherMessage", "插播訊息");
-    addEntry(edit, "Paint", "繪圖");
+    addEntry(edit, "Paint", "繪圖", &TformMain::PaintClick);
     QMenu* timer = edit->addMenu(u8("定時器"));
     timer->setObjectName(QStringLiteral("TimerMenu"));
     m_timerOpen = addEntry(timer, "SetTimerOpen", "開");
@@ -295,7 +296,7 @@ void TformMain::buildToolBars()
     addTool(bar, "sbSave", "存檔", toolIcon(QStringLiteral("save")), &TformMain::SaveFileClick);
     bar->addSeparator();
     addTool(bar, "sbInsertMessage", "插播訊息", toolIcon(QStringLiteral("insert")));
-    addTool(bar, "sbPaint", "繪圖", toolIcon(QStringLiteral("paint")));
+    addTool(bar, "sbPaint", "繪圖", toolIcon(QStringLiteral("paint")), &TformMain::PaintClick);
     QAction* sendTool =
         addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")), &TformMain::N6Click);
     // The send entries follow the port: serial ones or the network one.
@@ -664,6 +665,16 @@ void TformMain::sbSimClick()
     m_grid->commitRows();
     TfrmSim sim(m_ws, *m_grid, this);
     sim.exec();
+}
+
+void TformMain::PaintClick()
+{
+    TfrmUserfont editor(m_ws, this);
+    editor.exec();
+    // Glyph references in the palette and the rows show the glyphs as now drawn.
+    m_glyphPalette->scrollbarGraphicChange();
+    for (app::GridRowField* field : m_gridView->findChildren<app::GridRowField*>())
+        field->update();
 }
 
 void TformMain::N4Click()

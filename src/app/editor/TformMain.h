@@ -87,6 +87,7 @@ public:
     void N4Click();
     // "模擬": the simulator window, modal, on the rows as they are now.
     void sbSimClick();
+    void PaintClick();
     // "傳送至字幕機" (and the tool button "傳送"), "數據機傳送", "內部網路傳送": the rows go
     // into the document and the .MSG is saved before the send dialog shows.
     void N6Click();
