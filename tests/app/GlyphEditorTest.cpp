@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -69,7 +70,7 @@ void withEditor(AppWindow& app, const char* entry, const std::function<void(Tfrm
 
 } // namespace
 
-TEST(GlyphEditor, DrawnGlyphIsSavedAndShownInThePaletteAndTheRows)
+TEST(GlyphEditorWindow, DrawnGlyphIsSavedAndShownInThePaletteAndTheRows)
 {
     TempDir home;
     AppWindow app(home.path());
@@ -139,7 +140,7 @@ TEST(GlyphEditor, DrawnGlyphIsSavedAndShownInThePaletteAndTheRows)
     EXPECT_NE(field->grab().toImage(), rowBefore);
 }
 
-TEST(GlyphEditor, SingleColourSignPaintsRedOnly)
+TEST(GlyphEditorWindow, SingleColourSignPaintsRedOnly)
 {
     struct Case
     {
@@ -165,7 +166,7 @@ TEST(GlyphEditor, SingleColourSignPaintsRedOnly)
     }
 }
 
-TEST(GlyphEditor, CopyPasteAndTextToGlyphFillTheCurrentGlyph)
+TEST(GlyphEditorWindow, CopyPasteAndTextToGlyphFillTheCurrentGlyph)
 {
     TempDir home;
     AppWindow app(home.path());
@@ -214,7 +215,31 @@ TEST(GlyphEditor, CopyPasteAndTextToGlyphFillTheCurrentGlyph)
     EXPECT_GT(lit, 10);
 }
 
-TEST(GlyphEditor, FailedSaveIsReportedAndKeepsTheDrawing)
+TEST(GlyphEditorWindow, VerticalOrientationIsKeptAndLaysOutTheCodeBytes)
+{
+    TempDir home;
+    {
+        AppWindow app(home.path());
+        withEditor(app, "Paint", [&](TfrmUserfont& e) {
+            e.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->click();
+            QTest::mouseClick(e.grid(1), Qt::LeftButton, {}, GlyphDrawGrid::cellPoint(0, 0));
+        });
+        EXPECT_FALSE(app.workspace.project().crtf());
+        // Vertically pixel (0, 0) is bit 7 of byte 1.
+        const std::string gra = fileBytes(app.workspace.project().glyphFile());
+        EXPECT_EQ(at(gra, 0, GlyphColourCode), 0x00);
+        EXPECT_EQ(at(gra, 0, GlyphColourCode + 1), 0x80);
+        EXPECT_EQ(at(gra, 0, GlyphMonoCode), 0x80);
+    }
+    Project again(home.path());
+    ASSERT_TRUE(again.readINI());
+    EXPECT_FALSE(again.crtf());
+    AppWindow app(home.path());
+    TfrmUserfont e(app.workspace, app.window.get());
+    EXPECT_TRUE(e.findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->isChecked());
+}
+
+TEST(GlyphEditorWindow, FailedSaveIsReportedAndKeepsTheDrawing)
 {
     TempDir home;
     AppWindow app(home.path());
