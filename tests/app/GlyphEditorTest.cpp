@@ -203,7 +203,7 @@ TEST(GlyphEditorWindow, CopyPasteAndTextToGlyphFillTheCurrentGlyph)
     text->setText(QStringLiteral("田"));
     QPushButton* toGlyph = e.findChild<QPushButton*>(QStringLiteral("Button2"));
     app.dialogs->answers = {false};
-    toGlyph->click();
+    QTest::keyClick(text, Qt::Key_Return);
     EXPECT_EQ(app.dialogs->asked.value(0), QStringLiteral("貼圖|你確定將文字貼到第1圖"));
     EXPECT_TRUE(t.red(1, 4, 9));
     app.dialogs->answers = {true};

@@ -170,6 +170,7 @@ void TfrmUserfont::buildTools()
         auto* panel = new QPushButton(this);
         panel->setObjectName(QString::fromLatin1(PanelLooks.at(i).name));
         panel->setFixedSize(64, 28);
+        panel->setAutoDefault(false); // Enter belongs to the text field
         panel->setToolTip(u8(PanelLooks.at(i).word));
         const PaintColour colour = PanelLooks.at(i).colour;
         connect(panel, &QPushButton::clicked, this, [this, colour] { setPaintColour(colour); });
@@ -241,6 +242,7 @@ void TfrmUserfont::buildTools()
     paste->setObjectName(QStringLiteral("Button2"));
     paste->setAutoDefault(false);
     connect(paste, &QPushButton::clicked, this, &TfrmUserfont::Button2Click);
+    connect(m_text, &QLineEdit::returnPressed, this, &TfrmUserfont::Button2Click);
     textRow->addWidget(m_text);
     textRow->addWidget(thin);
     textRow->addWidget(m_bold);
