@@ -50,6 +50,14 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
     return row;
 }
 
+// Room around the few controls, so that the small dialogs read easily.
+void spaceOut(QDialog* dialog, QVBoxLayout* layout)
+{
+    layout->setContentsMargins(18, 16, 18, 14);
+    layout->setSpacing(14);
+    dialog->setMinimumWidth(340);
+}
+
 } // namespace
 
 // --- "時間傳送模式" -------------------------------------------------------------------------
@@ -75,6 +83,7 @@ TformSettime::TformSettime(Workspace& workspace, ControlMenus& control, QWidget*
     send->setToolTip(u8("以電腦的時間校正字幕機的時鐘"));
     auto* close = button(this, "CloseButton", "離開");
     auto* layout = new QVBoxLayout(this);
+    spaceOut(this, layout);
     layout->addWidget(caption);
     layout->addWidget(m_label);
     layout->addLayout(buttonRow(send, close));
@@ -142,6 +151,7 @@ TfrmChangeCode::TfrmChangeCode(Workspace& workspace, ControlMenus& control, QWid
     field->addWidget(caption);
     field->addWidget(m_code, 1);
     auto* layout = new QVBoxLayout(this);
+    spaceOut(this, layout);
     layout->addLayout(field);
     layout->addLayout(buttonRow(ok, close));
     connect(ok, &QPushButton::clicked, this, &TfrmChangeCode::pbOkClick);
@@ -194,6 +204,7 @@ Tnews::Tnews(Workspace& workspace, ControlMenus& control, QWidget* parent)
     field->addWidget(caption);
     field->addWidget(m_count, 1);
     auto* layout = new QVBoxLayout(this);
+    spaceOut(this, layout);
     layout->addLayout(field);
     layout->addLayout(buttonRow(m_ok, m_close));
     connect(m_ok, &QPushButton::clicked, this, &Tnews::Button1Click);
@@ -269,6 +280,7 @@ TfrmLedConfig::TfrmLedConfig(Workspace& workspace, ControlMenus& control, QWidge
     widthRow->addWidget(m_width, 1);
     widthRow->addWidget(unit);
     auto* layout = new QVBoxLayout(this);
+    spaceOut(this, layout);
     layout->addLayout(widthRow);
     layout->addWidget(colours);
     layout->addLayout(buttonRow(ok, close));
@@ -293,8 +305,15 @@ void TfrmLedConfig::pbOKClick()
 {
     const QPointer<TfrmLedConfig> self(this);
     const bool done = m_control.configureSign(this, m_colour->isChecked(), m_width->currentText());
-    if (self && done)
+    if (!self)
+        return;
+    if (done) {
         accept();
+        return;
+    }
+    // Refused: the width is typed again.
+    m_width->setFocus();
+    m_width->lineEdit()->selectAll();
 }
 
 void TfrmLedConfig::AbrogateButtonClick()
