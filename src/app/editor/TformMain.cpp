@@ -2,6 +2,7 @@
 
 #include "app/AppStart.h"
 #include "app/Workspace.h"
+#include "app/control/ControlMenus.h"
 #include "app/editor/AboutBox.h"
 #include "app/editor/GlyphPaletteView.h"
 #include "app/editor/ScreenGridView.h"
@@ -122,6 +123,8 @@ TformMain::TformMain(Workspace& workspace, QWidget* parent) : QMainWindow(parent
     connect(m_portMenus, &PortMenus::baudText, panel(PanelBaud), &QLabel::setText);
     connect(m_displayMachine, &TfrmDisplayMachine::unitPanelChanged, panel(PanelUnits),
             &QLabel::setText);
+    m_control = new ControlMenus(m_ws, *this);
+    m_control->wire();
 
     // Key preview: the window sees the Insert key whatever control has the focus.
     qApp->installEventFilter(this);

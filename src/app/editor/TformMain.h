@@ -18,6 +18,7 @@ class QToolButton;
 namespace led {
 
 class Workspace;
+class ControlMenus;
 class PortMenus;
 class TfrmDisplayMachine;
 class TfrmSend;
@@ -94,6 +95,8 @@ public:
     void N3Click();
     void N10Click();
     TfrmSend* sendDialog() const { return m_send; }
+    // The sign control entries, their dialogs and the command log.
+    ControlMenus* controlMenus() const { return m_control; }
     // The port could not be used: the operator picks another or ends the program.
     void reselectPort();
     // "TCP/IP設定", shown modally without a nested loop; made once and kept.
@@ -152,6 +155,7 @@ private:
     TfrmDisplayMachine* m_displayMachine = nullptr;
     TfrmSend* m_send = nullptr;
     Ttcpip* m_tcpip = nullptr;
+    ControlMenus* m_control = nullptr;
     bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
