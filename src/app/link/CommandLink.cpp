@@ -1,0 +1,126 @@
+#include "app/link/CommandLink.h"
+
+#include "app/Workspace.h"
+#include "core/document/DeviceTable.h"
+#include "core/protocol/BaudRates.h"
+#include "core/text/Cp950.h"
+#include "link/NetLink.h"
+#include "link/SerialLink.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace led {
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString fromBig5(const Bytes& b)
+{
+    return QString::fromStdString(cp950ToUtf8(b));
+}
+
+} // namespace
+
+CommandLink::CommandLink(Workspace& workspace, QObject* parent) : QObject(parent), m_ws(workspace)
+{}
+
+bool CommandLink::send(const Bytes& transmission, QWidget* window, Options options)
+{
+    m_lastFailure.clear();
+    if (m_sending) {
+        // A command clicked while the last one still waits on the line.
+        m_lastFailure = u8(texts::SendInProgress);
+        return false;
+    }
+    m_sending = true;
+    const QPointer<CommandLink> self(this);
+    const bool ok = m_ws.settings().port == PortTcpIp ? sendNetwork(transmission, window)
+                                                      : sendSerial(transmission, window, options);
+    if (self)
+        m_sending = false;
+    return ok;
+}
+
+QString CommandLink::portDescription() const
+{
+    const int port = m_ws.settings().port;
+    const QString device = m_ws.ports().devicePath(port);
+    return QStringLiteral("COM%1 (%2)").arg(port).arg(device.isEmpty() ? u8("無") : device);
+}
+
+bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options options)
+{
+    const QPointer<CommandLink> self(this);
+    const TSystemparameter& s = m_ws.settings();
+    SerialLink& serial = m_ws.serial();
+    SerialResult r;
+    if (serial.isWaiting()) {
+        r.status = SerialStatus::Busy;
+        r.reason = u8(texts::SendInProgress);
+    } else {
+        serial.setPortName(m_ws.ports().devicePath(s.port));
+        if (options.direct) {
+            serial.setBaudRate(baudRateForIndex(s.baudIndex));
+            r = serial.writeDirect(transmission);
+        } else {
+            r = serial.sendCom(transmission, s.baudIndex, s.tempset);
+        }
+    }
+    if (!self)
+        return false;
+    if (r.ok())
+        return true;
+    const QString text = serialFailureText(r);
+    m_lastFailure = u8(texts::CommandNotSent) + u8("：") + text.section(QLatin1Char('\n'), 0, 0);
+    m_ws.dialogs().inform(window, u8(texts::CommandNotSent) + QLatin1Char('\n') + text +
+                                      QLatin1Char('\n') +
+                                      u8(texts::CommandPort).arg(portDescription()));
+    const bool unusable =
+        r.status == SerialStatus::PortMissing || r.status == SerialStatus::PortBusy ||
+        r.status == SerialStatus::WriteFailed || r.status == SerialStatus::DeviceVanished;
+    if (self && unusable)
+        emit portReselectRequested();
+    return false;
+}
+
+bool CommandLink::sendNetwork(const Bytes& transmission, QWidget* window)
+{
+    const QPointer<CommandLink> self(this);
+    const TSystemparameter& s = m_ws.settings();
+    const DeviceServerList rows = m_ws.devices().serverList();
+    const bool anyChecked =
+        std::any_of(rows.begin(), rows.end(), [](const DeviceServerEntry& e) { return e.send; });
+    if (!anyChecked) {
+        m_lastFailure = u8(texts::NoServerCheckedForCommand);
+        m_ws.dialogs().inform(window, m_lastFailure);
+        return false;
+    }
+    const auto results = m_ws.net().sendNet(transmission, rows, connectTimeoutMs(s), s.tempset);
+    if (!self)
+        return false;
+    QStringList failed;
+    for (const NetRowResult& r : results) {
+        if (r.outcome == NetOutcome::Written)
+            continue;
+        const DeviceRow& d = m_ws.devices().row(r.row);
+        const QString words =
+            netOutcomeText(r.outcome) + (r.reason.isEmpty() ? QString() : u8("：") + r.reason);
+        failed
+            << u8(texts::CommandServerRow).arg(r.row).arg(fromBig5(d.ip), fromBig5(d.port), words);
+    }
+    if (failed.isEmpty())
+        return true;
+    m_lastFailure = u8(texts::CommandServerFailed) + failed.first();
+    m_ws.dialogs().inform(window, u8(texts::CommandServerFailed) + QLatin1Char('\n') +
+                                      failed.join(QLatin1Char('\n')));
+    return false;
+}
+
+} // namespace led
