@@ -1,8 +1,7 @@
 #include "app/control/TLEDset.h"
 
 #include "app/Workspace.h"
-
-#include <algorithm>
+#include "app/link/CommandLink.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -31,7 +30,8 @@ constexpr int SliderStep = 10;
 
 } // namespace
 
-TLEDset::TLEDset(Workspace& workspace, QWidget* parent) : QDialog(parent), m_ws(workspace)
+TLEDset::TLEDset(Workspace& workspace, QWidget* parent)
+    : QDialog(parent), m_ws(workspace), m_link(new CommandLink(workspace, this))
 {
     setObjectName(QStringLiteral("LEDset"));
     setWindowTitle(u8("字幕機亮度控制"));
@@ -129,7 +129,7 @@ void TLEDset::FormShow()
 {
     // A plain question: no wake-up preamble, and no wait for it to go out, so that the
     // reply finds the line free.
-    transmit(brightQuery(), true);
+    m_link->send(brightQuery(), this, {.direct = true});
 }
 
 bool TLEDset::eventFilter(QObject* watched, QEvent* e)
@@ -146,8 +146,10 @@ bool TLEDset::eventFilter(QObject* watched, QEvent* e)
 void TLEDset::TrackBar1MouseUp()
 {
     m_level->setValue(BrightSliderMin);
-    if (transmit(brightSetFrame(unitDigit(), mode(), m_slider->value()), false))
+    if (m_link->send(brightSetFrame(unitDigit(), mode(), m_slider->value()), this))
         emit statusMessage(u8(texts::BrightnessSent));
+    else
+        emit statusMessage(m_link->lastFailure());
 }
 
 void TLEDset::TCPIPin(const BrightReading& reading)
@@ -155,24 +157,6 @@ void TLEDset::TCPIPin(const BrightReading& reading)
     (reading.mode == BrightMode::Automatic ? m_automatic : m_fixed)->setChecked(true);
     m_slider->setValue(reading.slider);
     m_level->setValue(reading.slider);
-}
-
-bool TLEDset::transmit(const Bytes& bytes, bool direct)
-{
-    const TSystemparameter& s = m_ws.settings();
-    if (s.port == PortTcpIp) {
-        const DeviceServerList rows = m_ws.devices().serverList();
-        const auto results = m_ws.net().sendNet(bytes, rows, connectTimeoutMs(s), s.tempset);
-        return std::all_of(results.begin(), results.end(),
-                           [](const NetRowResult& r) { return r.outcome == NetOutcome::Written; });
-    }
-    SerialLink& serial = m_ws.serial();
-    serial.setPortName(m_ws.ports().devicePath(s.port));
-    const SerialResult r =
-        direct ? serial.writeDirect(bytes) : serial.sendCom(bytes, s.baudIndex, s.tempset);
-    if (!r.ok())
-        m_ws.dialogs().inform(this, serialFailureText(r));
-    return r.ok();
 }
 
 } // namespace led

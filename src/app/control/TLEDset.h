@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <string>
-
 class QComboBox;
 class QProgressBar;
 class QPushButton;
@@ -15,6 +13,7 @@ class QSlider;
 namespace led {
 
 class Workspace;
+class CommandLink;
 
 // "字幕機亮度控制": asks the brightness controller for its setting at every showing and
 // sends a new one when the operator lets go of the slider. Created once; it follows the
@@ -43,6 +42,9 @@ public:
     // A reply from the controller; sends nothing.
     void TCPIPin(const BrightReading& reading);
 
+    // Sends the transmissions; the main window hears from it when a port is unusable.
+    CommandLink* link() const { return m_link; }
+
 signals:
     // For the main window's message panel.
     void statusMessage(const QString& text);
@@ -52,9 +54,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    bool transmit(const std::string& bytes, bool direct);
-
     Workspace& m_ws;
+    CommandLink* m_link = nullptr;
     QRadioButton* m_fixed = nullptr;
     QRadioButton* m_automatic = nullptr;
     QSlider* m_slider = nullptr;

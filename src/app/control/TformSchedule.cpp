@@ -1,11 +1,11 @@
 #include "app/control/TformSchedule.h"
 
 #include "app/Workspace.h"
+#include "app/link/CommandLink.h"
 #include "core/protocol/Schedule.h"
-#include "link/NetLink.h"
-#include "link/SerialLink.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +49,7 @@ Bytes timeText(const QLineEdit* field)
 } // namespace
 
 TformSchedule::TformSchedule(Workspace& workspace, QWidget* parent)
-    : QDialog(parent), m_ws(workspace)
+    : QDialog(parent), m_ws(workspace), m_link(new CommandLink(workspace, this))
 {
     setObjectName(QStringLiteral("formSchedule"));
     setWindowTitle(u8("定時器模式"));
@@ -270,27 +270,13 @@ void TformSchedule::AbsoluteButtonClick()
         timeField(send.badRow)->setFocus();
         return;
     }
-    if (!transmit(send.bytes))
+    // A failure is told by the link; the completion messages would then be untrue.
+    if (!m_link->send(send.bytes, this)) {
+        emit statusMessage(m_link->lastFailure());
         return;
+    }
     emit statusMessage(u8(texts::ScheduleSentPanel));
     m_ws.dialogs().inform(this, u8(texts::ScheduleSentBox));
-}
-
-bool TformSchedule::transmit(const Bytes& bytes)
-{
-    const TSystemparameter& s = m_ws.settings();
-    if (s.port == PortTcpIp) {
-        const DeviceServerList rows = m_ws.devices().serverList();
-        const auto results = m_ws.net().sendNet(bytes, rows, connectTimeoutMs(s), s.tempset);
-        return std::all_of(results.begin(), results.end(),
-                           [](const NetRowResult& r) { return r.outcome == NetOutcome::Written; });
-    }
-    SerialLink& serial = m_ws.serial();
-    serial.setPortName(m_ws.ports().devicePath(s.port));
-    const SerialResult r = serial.sendCom(bytes, s.baudIndex, s.tempset);
-    if (!r.ok())
-        m_ws.dialogs().inform(this, serialFailureText(r));
-    return r.ok();
 }
 
 void TformSchedule::HelpButtonClick()

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 #include <array>
-#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +13,7 @@ class QSpinBox;
 namespace led {
 
 class Workspace;
+class CommandLink;
 struct ScheduleRow;
 
 // "定時器模式": the nine timer lines of the project's schedule. The rows are the
@@ -47,6 +47,9 @@ public:
     void HelpButtonClick();     // "輔助訊息"
     void ExitButtonClick();     // "離開"
 
+    // Sends the transmissions; the main window hears from it when a port is unusable.
+    CommandLink* link() const { return m_link; }
+
 signals:
     // For the main window's message panel.
     void statusMessage(const QString& text);
@@ -78,10 +81,9 @@ private:
     void CheckTime(int n);
     void leaveLast(int n);
     void complain(QWidget* field, const char* text);
-    // One transmission through the current port; false when it failed (already reported).
-    bool transmit(const std::string& bytes);
 
     Workspace& m_ws;
+    CommandLink* m_link = nullptr;
     std::array<RowControls, Rows> m_rows{};
     QPushButton* m_send = nullptr;
     QPushButton* m_help = nullptr;

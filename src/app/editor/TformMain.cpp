@@ -9,6 +9,7 @@
 #include "app/editor/ScreenGridView.h"
 #include "app/editor/SymbolPalette.h"
 #include "app/editor/ToolIcons.h"
+#include "app/link/CommandLink.h"
 #include "app/link/PortMenus.h"
 #include "app/link/TformSetComport.h"
 #include "app/link/TfrmDisplayMachine.h"
@@ -198,6 +199,7 @@ void TformMain::buildMenus()
     addEntry(system, "N9", "亮度設定", &TformMain::N9Click);
     m_ledSet = new TLEDset(m_ws, this);
     connect(m_ledSet, &TLEDset::statusMessage, this, &TformMain::showMessage);
+    connect(m_ledSet->link(), &CommandLink::portReselectRequested, this, &TformMain::reselectPort);
     m_tempSensor = addEntry(system, "N12", "溫度感知器");
     m_tempSensor->setCheckable(true);
     addEntry(system, "TCPIP1", "TCP/IP設定");
@@ -213,6 +215,8 @@ void TformMain::buildMenus()
     m_timerOpen = addEntry(timer, "SetTimerOpen", "開", &TformMain::SetTimerOpenClick);
     m_schedule = new TformSchedule(m_ws, this);
     connect(m_schedule, &TformSchedule::statusMessage, this, &TformMain::showMessage);
+    connect(m_schedule->link(), &CommandLink::portReselectRequested, this,
+            &TformMain::reselectPort);
     m_timerClose = addEntry(timer, "SetTimerClose", "關");
     m_timerOpen->setCheckable(true);
     m_timerClose->setCheckable(true);
