@@ -83,6 +83,7 @@ TformSchedule::TformSchedule(Workspace& workspace, QWidget* parent)
         for (QSpinBox* s : {r.first, r.last}) {
             s->setRange(0, ScheduleScreenMax);
             s->setValue(1);
+            s->setMinimumWidth(s->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 28);
         }
 
         int col = 0;
