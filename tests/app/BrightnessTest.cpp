@@ -114,5 +114,44 @@ TEST(BrightnessDialog, SliderReleaseSetsTheControllerAndItsReplyMovesTheSlider)
     EXPECT_TRUE(app.dialogs->shown.isEmpty()) << app.dialogs->shown.join(u'\n').toStdString();
 }
 
+// Over the network the query and the setting go to the checked device server; the reply
+// is not read back, so the dialog keeps what it shows.
+TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServer)
+{
+    TempDir home;
+    AppWindow app(home.path());
+    SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
+                     home.path() / "sign.json");
+    ASSERT_TRUE(sign.ready());
+    DeviceRow& row = app.workspace.devices().row(1);
+    row.ip = "127.0.0.1";
+    row.port = sign.tcp().section(QLatin1Char(':'), -1).toStdString();
+    row.send = true;
+    app.workspace.settings().port = PortTcpIp;
+    const auto applied = [&] {
+        return sign.state()[QStringLiteral("counters")]
+            .toObject()[QStringLiteral("applied")]
+            .toInt();
+    };
+    const int before = applied();
+
+    TLEDset& d = *app.window->brightnessDialog();
+    d.slider()->setValue(40);
+    app.window->N9Click();
+    EXPECT_TRUE(waitUntil([&] { return applied() > before; }, slack(5000))); // the query
+    d.slider()->setValue(200);
+    releaseOnHandle(d.slider());
+    const auto level = [&] {
+        return sign.state()[QStringLiteral("brightness")]
+            .toObject()[QStringLiteral("level")]
+            .toInt();
+    };
+    EXPECT_TRUE(waitUntil([&] { return level() == 200; }, slack(5000)));
+    d.slider()->setValue(40);
+    runFor(slack(100));
+    EXPECT_EQ(d.slider()->value(), 40);
+    EXPECT_TRUE(app.dialogs->shown.isEmpty()) << app.dialogs->shown.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace led::test

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,47 @@ TEST(ScheduleWindow, RowsReachTheSignAsTheirTableBytes)
     EXPECT_EQ(app.window->panelText(TformMain::PanelMessage), u8(texts::ScheduleSentPanel));
     EXPECT_EQ(app.dialogs->shown, QStringList{u8(texts::ScheduleSentBox)});
     qunsetenv(com3.constData());
+}
+
+TEST(ScheduleWindow, NetworkPortSendsThroughTheDeviceServer)
+{
+    TempDir home;
+    ScheduleWindow app(home.path());
+    SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
+                     home.path() / "sign.json");
+    ASSERT_TRUE(sign.ready());
+    DeviceRow& row = app.workspace.devices().row(1);
+    row.ip = "127.0.0.1";
+    row.port = sign.tcp().section(QLatin1Char(':'), -1).toStdString();
+    row.send = true;
+    app.workspace.settings().port = PortTcpIp;
+
+    app.window->openSchedule();
+    fill(app.w, {9, true, 1, "063000", 0, 2, 3});
+    app.w.sendButton()->click();
+    const auto last = [&] {
+        const QJsonArray rows = sign.state()[QStringLiteral("schedule")].toArray();
+        return rows.size() == 9 ? rows[8].toObject()[QStringLiteral("hex")].toString().toUpper()
+                                : QString();
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] { return last() == QStringLiteral("01 00 06 03 00 00 00 02 00 00 03 01 06 1E 02 03"); },
+        slack(5000)))
+        << last().toStdString();
+    EXPECT_EQ(app.dialogs->shown, QStringList{u8(texts::ScheduleSentBox)});
+
+    // Nobody listening: the failure is told, and nothing claims the schedule went out.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    row.port = std::to_string(closed.serverPort());
+    closed.close();
+    app.dialogs->shown.clear();
+    app.window->showMessage(QString());
+    app.w.sendButton()->click();
+    ASSERT_EQ(app.dialogs->shown.size(), 1);
+    EXPECT_NE(app.dialogs->shown.front(), u8(texts::ScheduleSentBox));
+    EXPECT_FALSE(app.window->panelText(TformMain::PanelMessage).isEmpty());
+    EXPECT_NE(app.window->panelText(TformMain::PanelMessage), u8(texts::ScheduleSentPanel));
 }
 
 TEST(ScheduleWindow, FieldsAreCheckedWhenLeft)
