@@ -3,6 +3,7 @@
 #include "core/protocol/Schedule.h"
 #include "AppFixture.h"
 #include "app/control/TformSchedule.h"
+#include "app/link/TfrmSend.h"
 #include "core/text/Cp950.h"
 #include "link/ComPortMap.h"
 #include "support/SignProcess.h"
@@ -200,10 +201,22 @@ TEST(ScheduleWindow, FieldsAreCheckedWhenLeft)
     app.dialogs->shown.clear();
     w.firstScreen(5)->setValue(5);
     EXPECT_EQ(w.lastScreen(5)->value(), 5);
+
     w.lastScreen(5)->setValue(3);
     leave(w.lastScreen(5));
     EXPECT_EQ(app.dialogs->shown, QStringList{u8(texts::FirstAfterLast)});
     EXPECT_EQ(w.lastScreen(5)->value(), 5);
+
+    // Two wrong times: leaving one for the other complains once, and the focus put back
+    // does not start a second round.
+    app.dialogs->shown.clear();
+    w.timeField(7)->setText(QStringLiteral("990000"));
+    w.timeField(8)->setText(QStringLiteral("880000"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w.timeField(7), &out);
+    QCoreApplication::sendEvent(w.timeField(8), &out);
+    runFor(slack(50));
+    EXPECT_EQ(app.dialogs->shown, QStringList{u8(texts::BadTime)});
 
     // "關閉" is screens 0 to 0, locked; "顯示" gives them back at 1.
     w.modeList(6)->setCurrentIndex(1);
@@ -280,6 +293,12 @@ TEST(ScheduleWindow, TimerMenuOpensTheWindowAndSwitchesTheTimerOn)
     EXPECT_EQ(app.workspace.settings().Settime, 1);
     EXPECT_TRUE(open->isChecked());
     EXPECT_FALSE(app.window->findChild<QAction*>(QStringLiteral("SetTimerClose"))->isChecked());
+
+    // The warning after an upload with the timer on leads here as well.
+    emit app.window->sendDialog()->scheduleRequested();
+    EXPECT_TRUE(app.w.isVisible());
+    EXPECT_TRUE(app.w.isModal());
+    app.w.reject();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -193,11 +194,20 @@ void TformSchedule::firstChanged(int n)
 void TformSchedule::complain(QWidget* field, const char* text)
 {
     // Not from inside the focus change: the message box would take the focus it is moving.
+    // One complaint at a time, and the focus it puts back checks nothing, so that two
+    // wrong fields cannot send the focus to and fro for ever.
+    if (m_complaining)
+        return;
+    m_complaining = true;
     QPointer<QWidget> target(field);
     QTimer::singleShot(0, this, [this, target, text] {
         m_ws.dialogs().inform(this, u8(text));
-        if (target && isVisible())
+        if (target && isVisible()) {
+            m_refocusing = true;
             target->setFocus();
+            m_refocusing = false;
+        }
+        m_complaining = false;
     });
 }
 
@@ -219,7 +229,12 @@ void TformSchedule::leaveLast(int n)
 
 bool TformSchedule::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut) {
+    // Only a focus moving on inside the window leaves a field.
+    const auto left = [e] {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        return why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
+    };
+    if (e->type() == QEvent::FocusOut && !m_refocusing && left()) {
         for (int n = 1; n <= Rows; ++n) {
             if (watched == timeField(n))
                 CheckTime(n);

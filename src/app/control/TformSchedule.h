@@ -89,6 +89,8 @@ private:
     QPushButton* m_help = nullptr;
     QPushButton* m_exit = nullptr;
     bool m_filling = false; // the rows are being shown: nothing goes back into the model
+    bool m_complaining = false;
+    bool m_refocusing = false;
 };
 
 } // namespace led
