@@ -61,17 +61,6 @@ void ControlMenus::wire()
     connectEntry("N12", &ControlMenus::N12Click);
     connectEntry("SetWordMachine", &ControlMenus::SetWordMachineClick);
     connectEntry("SetTimerClose", &ControlMenus::SetTimerCloseClick);
-    if (QAction* open = action("SetTimerOpen")) {
-        connect(open, &QAction::triggered, this, &ControlMenus::SetTimerOpenClick);
-        open->setEnabled(bool(m_scheduleOpener));
-    }
-}
-
-void ControlMenus::setScheduleOpener(std::function<void()> opener)
-{
-    m_scheduleOpener = std::move(opener);
-    if (QAction* open = action("SetTimerOpen"))
-        open->setEnabled(bool(m_scheduleOpener));
 }
 
 void ControlMenus::showMessage(const QString& text)
@@ -175,18 +164,6 @@ void ControlMenus::N12Click()
 void ControlMenus::SetWordMachineClick()
 {
     m_config->exec();
-}
-
-void ControlMenus::SetTimerOpenClick()
-{
-    const QPointer<ControlMenus> self(this);
-    if (m_scheduleOpener)
-        m_scheduleOpener();
-    if (!self)
-        return;
-    // The timer counts as on once the schedule window closes, sent or not.
-    applyTimerState(m_ws.settings(), true);
-    refreshChecks();
 }
 
 void ControlMenus::SetTimerCloseClick()

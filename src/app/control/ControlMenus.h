@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 class QAction;
 class QWidget;
@@ -43,8 +42,6 @@ public:
 
     // Enables the entries found by their object names and connects them.
     void wire();
-    // "定時器" > "開" shows the schedule window through this and is enabled once it is set.
-    void setScheduleOpener(std::function<void()> opener);
 
     CommandLink& link() { return *m_link; }
     // Hex text of the logged transmissions, oldest first; never shown.
@@ -75,7 +72,6 @@ public:
     void N5Click();
     void N12Click();
     void SetWordMachineClick();
-    void SetTimerOpenClick();
     void SetTimerCloseClick();
 
 private:
@@ -92,7 +88,6 @@ private:
     Tnews* m_news = nullptr;
     TfrmLedConfig* m_config = nullptr;
     QStringList m_log;
-    std::function<void()> m_scheduleOpener;
 };
 
 } // namespace led

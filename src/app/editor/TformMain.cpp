@@ -3,12 +3,15 @@
 #include "app/AppStart.h"
 #include "app/Workspace.h"
 #include "app/control/ControlMenus.h"
+#include "app/control/TLEDset.h"
+#include "app/control/TformSchedule.h"
 #include "app/editor/AboutBox.h"
 #include "app/editor/GlyphPaletteView.h"
 #include "app/editor/ScreenGridView.h"
 #include "app/editor/SymbolPalette.h"
 #include "app/editor/TfrmUserfont.h"
 #include "app/editor/ToolIcons.h"
+#include "app/link/CommandLink.h"
 #include "app/link/PortMenus.h"
 #include "app/link/TformSetComport.h"
 #include "app/link/TfrmDisplayMachine.h"
@@ -197,7 +200,10 @@ void TformMain::buildMenus()
     addEntry(system, "DisplayEdition", "顯示版本");
     addEntry(system, "SelfTestClick", "自我測試");
     addEntry(system, "N5", "即時新聞設定");
-    addEntry(system, "N9", "亮度設定");
+    addEntry(system, "N9", "亮度設定", &TformMain::N9Click);
+    m_ledSet = new TLEDset(m_ws, this);
+    connect(m_ledSet, &TLEDset::statusMessage, this, &TformMain::showMessage);
+    connect(m_ledSet->link(), &CommandLink::portReselectRequested, this, &TformMain::reselectPort);
     m_tempSensor = addEntry(system, "N12", "溫度感知器");
     m_tempSensor->setCheckable(true);
     addEntry(system, "TCPIP1", "TCP/IP設定");
@@ -210,7 +216,11 @@ void TformMain::buildMenus()
     addEntry(edit, "Paint", "繪圖", &TformMain::PaintClick);
     QMenu* timer = edit->addMenu(u8("定時器"));
     timer->setObjectName(QStringLiteral("TimerMenu"));
-    m_timerOpen = addEntry(timer, "SetTimerOpen", "開");
+    m_timerOpen = addEntry(timer, "SetTimerOpen", "開", &TformMain::SetTimerOpenClick);
+    m_schedule = new TformSchedule(m_ws, this);
+    connect(m_schedule, &TformSchedule::statusMessage, this, &TformMain::showMessage);
+    connect(m_schedule->link(), &CommandLink::portReselectRequested, this,
+            &TformMain::reselectPort);
     m_timerClose = addEntry(timer, "SetTimerClose", "關");
     m_timerOpen->setCheckable(true);
     m_timerClose->setCheckable(true);
@@ -223,6 +233,7 @@ void TformMain::buildMenus()
     m_send = new TfrmSend(m_ws, this);
     connect(m_send, &TfrmSend::statusMessage, this, &TformMain::showMessage);
     connect(m_send, &TfrmSend::portReselectRequested, this, &TformMain::reselectPort);
+    connect(m_send, &TfrmSend::scheduleRequested, this, &TformMain::openSchedule);
     // A row's "設定": the network set-up over the send dialog, whose grid is read again
     // once the set-up closes.
     connect(m_send, &TfrmSend::networkSetupRequested, this, [this] {
@@ -721,6 +732,35 @@ void TformMain::openNetworkSetup()
     m_tcpip->show();
     m_tcpip->raise();
     m_tcpip->activateWindow();
+}
+
+void TformMain::openSchedule()
+{
+    m_schedule->setModal(true);
+    m_schedule->show();
+    m_schedule->raise();
+    m_schedule->activateWindow();
+}
+
+void TformMain::SetTimerOpenClick()
+{
+    openSchedule();
+    // Closed with or without sending, the sign's timer counts as on.
+    connect(
+        m_schedule, &QDialog::finished, this,
+        [this] {
+            m_ws.settings().Settime = 1;
+            refreshFromProject();
+        },
+        Qt::SingleShotConnection);
+}
+
+void TformMain::N9Click()
+{
+    m_ledSet->setModal(true);
+    m_ledSet->show();
+    m_ledSet->raise();
+    m_ledSet->activateWindow();
 }
 
 void TformMain::openSetupOnStart()

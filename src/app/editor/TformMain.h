@@ -23,6 +23,8 @@ class PortMenus;
 class TfrmDisplayMachine;
 class TfrmSend;
 class Ttcpip;
+class TformSchedule;
+class TLEDset;
 namespace app {
 class ScreenGridView;
 class SymbolPalette;
@@ -102,6 +104,13 @@ public:
     // "TCP/IP設定", shown modally without a nested loop; made once and kept.
     void openNetworkSetup();
     Ttcpip* networkSetup() const { return m_tcpip; }
+    // "定時器" > "開": the schedule window, modal; the timer is on once it closes.
+    void SetTimerOpenClick();
+    void openSchedule();
+    TformSchedule* scheduleWindow() const { return m_schedule; }
+    // "亮度設定".
+    void N9Click();
+    TLEDset* brightnessDialog() const { return m_ledSet; }
     // Editing tools acting on the row with the focus.
     void sbCutClick();
     void sbCopyClick();
@@ -156,6 +165,8 @@ private:
     TfrmSend* m_send = nullptr;
     Ttcpip* m_tcpip = nullptr;
     ControlMenus* m_control = nullptr;
+    TformSchedule* m_schedule = nullptr;
+    TLEDset* m_ledSet = nullptr;
     bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
