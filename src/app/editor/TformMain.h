@@ -20,6 +20,8 @@ namespace led {
 class Workspace;
 class PortMenus;
 class TfrmDisplayMachine;
+class TformInter;
+class Tmeg;
 class TfrmSend;
 class Ttcpip;
 namespace app {
@@ -108,6 +110,11 @@ public:
     void alignClick(int mode);
     // 1, 2 or 3; kept in BAKART.INI.
     void setZoom(int zoom);
+    // "插播訊息" and "片語", modal without a nested loop; made once and kept.
+    void SendOtherMessageClick();
+    void ToolButton21Click();
+    TformInter* insertWindow();
+    Tmeg* phraseBook() const { return m_meg; }
 
 protected:
     bool event(QEvent* e) override;
@@ -151,6 +158,8 @@ private:
     TfrmDisplayMachine* m_displayMachine = nullptr;
     TfrmSend* m_send = nullptr;
     Ttcpip* m_tcpip = nullptr;
+    TformInter* m_inter = nullptr;
+    Tmeg* m_meg = nullptr;
     bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
