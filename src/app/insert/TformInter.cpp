@@ -35,6 +35,8 @@ constexpr int ButtonHeight = 24;
 const char* const SelectedStyle = "QLineEdit { background: #ff0000; color: #ffffff; }";
 const char* const PlainStyle = "QLineEdit { background: #ffffff; color: #000000; }";
 const QColor RunningColour(0xb8, 0xf0, 0xb8);
+const char* const PhraseDragHint = "將片語拖到插播訊息上即可加入";
+const char* const PhraseEditHint = "編輯片語中：點選兩下即可修改片語";
 
 // Keys typed into the spin fields are ignored: they change only by their arrows.
 QSpinBox* arrowsOnlySpin(const char* name, int min, int max, int value, QWidget* parent)
@@ -249,14 +251,14 @@ QWidget* TformInter::buildPhrases()
     m_editButton->setObjectName(QStringLiteral("pbPaste"));
     m_editButton->setAutoDefault(false);
     connect(m_editButton, &QPushButton::clicked, this, &TformInter::togglePhraseEdit);
-    auto* hint = new QLabel(u8("將片語拖到插播訊息上即可加入"), m_phrasePanel);
-    hint->setObjectName(QStringLiteral("lbPhraseHint"));
+    m_phraseHint = new QLabel(u8(PhraseDragHint), m_phrasePanel);
+    m_phraseHint->setObjectName(QStringLiteral("lbPhraseHint"));
 
     auto* grids = new QHBoxLayout;
     grids->addWidget(m_dedicated);
     grids->addWidget(m_common);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(hint, 1);
+    bottom->addWidget(m_phraseHint, 1);
     bottom->addWidget(m_editButton);
     auto* layout = new QVBoxLayout(m_phrasePanel);
     layout->addLayout(grids, 1);
@@ -413,6 +415,9 @@ void TformInter::togglePhraseEdit()
             grid->closePersistentEditor(grid->currentItem());
     }
     m_editButton->setText(m_editMode ? u8("關閉編輯") : u8("編輯片語"));
+    m_phraseHint->setText(u8(m_editMode ? PhraseEditHint : PhraseDragHint));
+    m_phraseHint->setStyleSheet(m_editMode ? QStringLiteral("color: #ffffff; font-weight: bold;")
+                                           : QString());
     QPalette p = palette();
     if (m_editMode)
         p.setColor(QPalette::Window, QColor(0xff, 0x00, 0x00));

@@ -113,6 +113,7 @@ private:
     QTableWidget* m_common = nullptr;
     QWidget* m_phrasePanel = nullptr;
     QPushButton* m_editButton = nullptr;
+    QLabel* m_phraseHint = nullptr;
     bool m_editMode = false;
     bool m_filling = false; // the controls are being set from the book
     QPoint m_pressAt;

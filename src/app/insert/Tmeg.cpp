@@ -90,6 +90,13 @@ void Tmeg::opening()
     if (const int r = m_grid.focusedTextRow(); r != 0)
         m_grid.click(r);
     m_inserts.loadInt();
+    // First shown at the right of the main window, clear of the rows' texts.
+    if (QWidget* main = parentWidget(); main && !m_placed) {
+        m_placed = true;
+        adjustSize();
+        const QRect g = main->geometry();
+        move(std::max(g.left(), g.right() - width() - 16), g.top() + 120);
+    }
     {
         const QSignalBlocker block(m_scroll);
         m_scroll->setValue(1);

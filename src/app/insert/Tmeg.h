@@ -62,6 +62,7 @@ private:
     std::array<QLineEdit*, RowsShown> m_fields{};
     QScrollBar* m_scroll = nullptr;
     int m_offset = 0;
+    bool m_placed = false;
 };
 
 } // namespace led
