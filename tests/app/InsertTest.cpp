@@ -210,6 +210,48 @@ TEST(InsertWindow, AutomaticRowsFallDueAfterTheIntervalWithRunningSlots)
     EXPECT_EQ(w.runningLabel()->text(), QStringLiteral("自動插播：全部關閉"));
 }
 
+// A send waits in a local event loop where the timer goes on ticking: a row falling due
+// then is sent after the running send, not inside it.
+TEST(InsertWindow, TicksDuringASendAreWorkedOffAfterIt)
+{
+    InsertFixture f;
+    TformInter& w = *f.inter;
+    w.intervalField()->setValue(1);
+    w.rowButton(0)->click();
+    w.tick();
+    w.rowButton(1)->click(); // due one tick after row 1
+    int depth = 0, deepest = 0;
+    std::vector<Bytes> sent;
+    w.setSender([&](const Bytes& b) {
+        deepest = std::max(deepest, ++depth);
+        sent.push_back(b);
+        w.tick();
+        --depth;
+        return true;
+    });
+    for (int t = 0; t < 60; ++t)
+        w.tick();
+    EXPECT_EQ(deepest, 1);
+    const TSystemparameter& s = f.app.workspace.settings();
+    EXPECT_EQ(sent,
+              (std::vector<Bytes>{automaticInsert(s, 0, 10, ""), automaticInsert(s, 1, 10, "")}));
+    EXPECT_EQ(w.automatic().counter(0), 2);
+    EXPECT_EQ(w.automatic().counter(1), 1);
+}
+
+TEST(InsertWindow, SpinFieldsChangeOnlyByTheirArrows)
+{
+    InsertFixture f;
+    QSpinBox* count = f.inter->countField();
+    count->setFocus();
+    QTest::keyClicks(count, QStringLiteral("5"));
+    QTest::keyClick(count, Qt::Key_Backspace);
+    EXPECT_EQ(count->value(), 10);
+    QTest::keyClick(count, Qt::Key_Up);
+    EXPECT_EQ(count->value(), 11);
+    EXPECT_EQ(f.app.workspace.insertBook().insertCount, 11);
+}
+
 TEST(InsertWindow, PhrasesDropOntoLinesAndRows)
 {
     InsertFixture f;
