@@ -11,6 +11,8 @@
 #include "app/editor/SymbolPalette.h"
 #include "app/editor/TfrmUserfont.h"
 #include "app/editor/ToolIcons.h"
+#include "app/insert/TformInter.h"
+#include "app/insert/Tmeg.h"
 #include "app/link/CommandLink.h"
 #include "app/link/PortMenus.h"
 #include "app/link/TformSetComport.h"
@@ -212,7 +214,7 @@ void TformMain::buildMenus()
 
     QMenu* edit = bar->addMenu(u8("編輯 (&E)"));
     edit->setObjectName(QStringLiteral("EditMenu"));
-    addEntry(edit, "SendOtherMessage", "插播訊息");
+    addEntry(edit, "SendOtherMessage", "插播訊息", &TformMain::SendOtherMessageClick);
     addEntry(edit, "Paint", "繪圖", &TformMain::PaintClick);
     QMenu* timer = edit->addMenu(u8("定時器"));
     timer->setObjectName(QStringLiteral("TimerMenu"));
@@ -309,7 +311,8 @@ void TformMain::buildToolBars()
     addTool(bar, "sbOpen", "讀檔", toolIcon(QStringLiteral("open")), &TformMain::OpenFileClick);
     addTool(bar, "sbSave", "存檔", toolIcon(QStringLiteral("save")), &TformMain::SaveFileClick);
     bar->addSeparator();
-    addTool(bar, "sbInsertMessage", "插播訊息", toolIcon(QStringLiteral("insert")));
+    addTool(bar, "sbInsertMessage", "插播訊息", toolIcon(QStringLiteral("insert")),
+            &TformMain::SendOtherMessageClick);
     addTool(bar, "sbPaint", "繪圖", toolIcon(QStringLiteral("paint")), &TformMain::PaintClick);
     QAction* sendTool =
         addTool(bar, "sbSend", "傳送", toolIcon(QStringLiteral("send")), &TformMain::N6Click);
@@ -330,7 +333,8 @@ void TformMain::buildToolBars()
     QAction* copy =
         addTool(bar, "sbCopy", "複製", toolIcon(QStringLiteral("copy")), &TformMain::sbCopyClick);
     addTool(bar, "sbPaste", "貼上", toolIcon(QStringLiteral("paste")), &TformMain::sbPasteClick);
-    addTool(bar, "ToolButton21", "片語", toolIcon(QStringLiteral("phrase")));
+    addTool(bar, "ToolButton21", "片語", toolIcon(QStringLiteral("phrase")),
+            &TformMain::ToolButton21Click);
     bar->addSeparator();
     QAction* left = addTool(bar, "ToolButton23", "文字靠左", toolIcon(QStringLiteral("alignLeft")));
     QAction* centre =
@@ -689,6 +693,34 @@ void TformMain::PaintClick()
     m_glyphPalette->scrollbarGraphicChange();
     for (app::GridRowField* field : m_gridView->findChildren<app::GridRowField*>())
         field->update();
+}
+
+TformInter* TformMain::insertWindow()
+{
+    if (!m_inter) {
+        m_inter = new TformInter(m_ws, this);
+        m_inter->setWindowModality(Qt::ApplicationModal);
+        connect(m_inter->link(), &CommandLink::portReselectRequested, this,
+                &TformMain::reselectPort);
+    }
+    return m_inter;
+}
+
+void TformMain::SendOtherMessageClick()
+{
+    insertWindow()->showMaximized();
+}
+
+void TformMain::ToolButton21Click()
+{
+    if (!m_meg) {
+        m_meg = new Tmeg(
+            m_ws, *insertWindow(), *m_grid, *m_commands,
+            [this](const EditResult& r) { editResult(r); }, this);
+        m_meg->setWindowModality(Qt::ApplicationModal);
+    }
+    m_meg->opening();
+    m_meg->show();
 }
 
 void TformMain::N4Click()

@@ -21,6 +21,8 @@ class Workspace;
 class ControlMenus;
 class PortMenus;
 class TfrmDisplayMachine;
+class TformInter;
+class Tmeg;
 class TfrmSend;
 class Ttcpip;
 class TformSchedule;
@@ -121,6 +123,11 @@ public:
     void alignClick(int mode);
     // 1, 2 or 3; kept in BAKART.INI.
     void setZoom(int zoom);
+    // "插播訊息" and "片語", modal without a nested loop; made once and kept.
+    void SendOtherMessageClick();
+    void ToolButton21Click();
+    TformInter* insertWindow();
+    Tmeg* phraseBook() const { return m_meg; }
 
 protected:
     bool event(QEvent* e) override;
@@ -167,6 +174,8 @@ private:
     ControlMenus* m_control = nullptr;
     TformSchedule* m_schedule = nullptr;
     TLEDset* m_ledSet = nullptr;
+    TformInter* m_inter = nullptr;
+    Tmeg* m_meg = nullptr;
     bool m_setupChecked = false; // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;

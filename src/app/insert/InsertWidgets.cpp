@@ -1,0 +1,48 @@
+#include "app/insert/InsertWidgets.h"
+
+#include "core/text/Cp950.h"
+
+#include <QMimeData>
+
+namespace led::app {
+
+QString fromBig5(const Bytes& text)
+{
+    return QString::fromStdString(cp950ToUtf8(text));
+}
+
+Bytes toBig5(const QString& text)
+{
+    if (auto bytes = utf8ToCp950(text.toStdString()))
+        return *bytes;
+    Bytes kept;
+    for (const QString& piece : text.split(QString(), Qt::SkipEmptyParts))
+        if (auto bytes = utf8ToCp950(piece.toStdString()))
+            kept += *bytes;
+    return kept;
+}
+
+std::optional<Bytes> phraseOf(const QMimeData* mime)
+{
+    if (!mime || !mime->hasFormat(QLatin1String(PhraseMimeType)))
+        return std::nullopt;
+    return mime->data(QLatin1String(PhraseMimeType)).toStdString();
+}
+
+QMimeData* phraseMime(const Bytes& phrase)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(PhraseMimeType), QByteArray::fromStdString(phrase));
+    mime->setText(fromBig5(phrase));
+    return mime;
+}
+
+QValidator::State Big5LengthValidator::validate(QString& input, int&) const
+{
+    const auto bytes = utf8ToCp950(input.toStdString());
+    if (!bytes)
+        return Invalid;
+    return bytes->size() <= m_maxBytes ? Acceptable : Invalid;
+}
+
+} // namespace led::app
