@@ -93,6 +93,7 @@ std::string writeDemoProject(const std::filesystem::path& home, bool replace,
     s.colorSet = 2;
     s.signWidth = 10;
     s.machine[0] = 1;
+    s.opencloseled = 1; // the demo sign is switched on
     setCurrentColours(s, ForeRed, BackBlack);
 
     constexpr std::uint8_t red = AttrForeRed, green = AttrForeGreen,
