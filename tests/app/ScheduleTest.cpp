@@ -6,6 +6,7 @@
 #include "app/link/TfrmSend.h"
 #include "core/text/Cp950.h"
 #include "link/ComPortMap.h"
+#include "qtsupport/Texts.h"
 #include "support/SignProcess.h"
 #include "support/Waits.h"
 
@@ -24,11 +25,6 @@
 
 namespace led::test {
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QByteArray big5(const std::string& utf8)
 {

@@ -10,6 +10,7 @@
 #include "core/protocol/UploadRange.h"
 #include "link/ComPortMap.h"
 #include "link/NetTestSupport.h"
+#include "qtsupport/Texts.h"
 #include "support/SignProcess.h"
 #include "support/Waits.h"
 
@@ -30,11 +31,6 @@
 
 namespace led::test {
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Longest pause between the ticks of a 5 ms timer while something runs.
 class LoopWatch

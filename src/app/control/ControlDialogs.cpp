@@ -6,6 +6,7 @@
 #include "core/protocol/Frames.h"
 #include "link/Waiting.h"
 #include "qtsupport/LocalNow.h"
+#include "qtsupport/Texts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,11 +27,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {

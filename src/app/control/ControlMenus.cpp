@@ -6,20 +6,12 @@
 #include "app/link/CommandLink.h"
 #include "core/protocol/ControlCommands.h"
 #include "core/protocol/Frames.h"
+#include "qtsupport/Texts.h"
 
 #include <QAction>
 #include <QPointer>
 
 namespace led {
-
-namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 ControlMenus::ControlMenus(Workspace& workspace, TformMain& window)
     : QObject(&window), m_ws(workspace), m_window(window), m_link(new CommandLink(workspace, this))

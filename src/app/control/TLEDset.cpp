@@ -2,6 +2,7 @@
 
 #include "app/Workspace.h"
 #include "app/link/CommandLink.h"
+#include "qtsupport/Texts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,11 +21,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 constexpr int SliderStep = 10;
 

@@ -3,6 +3,7 @@
 #include "app/Workspace.h"
 #include "app/link/CommandLink.h"
 #include "core/protocol/Schedule.h"
+#include "qtsupport/Texts.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,16 +28,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString u8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // The field shows HH:MM:SS; the row keeps the six characters without colons, blanks
 // included, so that a half-typed time fails the check instead of shifting its digits.

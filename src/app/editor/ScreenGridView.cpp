@@ -2,6 +2,7 @@
 
 #include "core/document/CodeTables.h"
 #include "core/text/Cp950.h"
+#include "qtsupport/Texts.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -21,11 +22,6 @@
 namespace led::app {
 
 namespace {
-
-QString u8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // Column labels of the one-line layout, left to right; the text field has none.
 constexpr std::array<const char*, 8> ColumnLabels = {"幕號",     "顯示",   "速度", "停留",

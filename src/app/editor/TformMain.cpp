@@ -25,6 +25,7 @@
 #include "core/protocol/BaudRates.h"
 #include "core/text/Cp950.h"
 #include "qtsupport/LocalNow.h"
+#include "qtsupport/Texts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -52,16 +53,6 @@ namespace led {
 namespace fs = std::filesystem;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString u8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 const char* const CfgFilter = "設定檔 (*.CFG)";
 const char* const CfgSuffix = "CFG";

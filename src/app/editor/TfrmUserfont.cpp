@@ -3,6 +3,7 @@
 #include "app/Workspace.h"
 #include "app/editor/GlyphDrawGrid.h"
 #include "core/text/Cp950.h"
+#include "qtsupport/Texts.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -25,16 +26,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString u8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // How many strokes of one glyph Ctrl+Z can take back.
 constexpr std::size_t UndoDepth = 64;

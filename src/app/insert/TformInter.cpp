@@ -4,6 +4,7 @@
 #include "app/insert/InsertWidgets.h"
 #include "app/link/CommandLink.h"
 #include "core/protocol/InsertFrames.h"
+#include "qtsupport/Texts.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -24,11 +25,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 24;

@@ -4,6 +4,7 @@
 #include "app/insert/InsertWidgets.h"
 #include "app/insert/TformInter.h"
 #include "core/editor/AttributeRules.h"
+#include "qtsupport/Texts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -17,11 +18,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 constexpr int ScrollMax = PhraseCount - Tmeg::RowsShown + 1; // 286
 

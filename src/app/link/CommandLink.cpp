@@ -6,6 +6,7 @@
 #include "core/text/Cp950.h"
 #include "link/NetLink.h"
 #include "link/SerialLink.h"
+#include "qtsupport/Texts.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -15,11 +16,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString fromBig5(const Bytes& b)
 {

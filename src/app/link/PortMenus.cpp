@@ -3,6 +3,7 @@
 #include "app/Workspace.h"
 #include "core/document/DeviceTable.h"
 #include "core/protocol/BaudRates.h"
+#include "qtsupport/Texts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,11 +14,6 @@
 namespace led {
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 bool isPort(int port)
 {

@@ -1,6 +1,7 @@
 #include "app/link/TFrm_web.h"
 
 #include "app/Dialogs.h"
+#include "qtsupport/Texts.h"
 
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -19,11 +20,6 @@ namespace led {
 namespace {
 
 constexpr QSize PictureSize(380, 240);
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 void drawBox(QPainter& p, const QRect& r, const QColor& fill, const QString& text)
 {

@@ -9,6 +9,7 @@
 #include "core/protocol/UploadRange.h"
 #include "core/text/Cp950.h"
 #include "link/ModemTransfer.h"
+#include "qtsupport/Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,11 +34,6 @@
 
 namespace led {
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString big5(const Bytes& text)
 {

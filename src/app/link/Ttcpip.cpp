@@ -5,6 +5,7 @@
 #include "app/link/TFrm_web.h"
 #include "core/protocol/DeviceServer.h"
 #include "core/text/Cp950.h"
+#include "qtsupport/Texts.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -24,11 +25,6 @@ namespace led {
 namespace {
 
 constexpr int CountdownSeconds = 5;
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(const char* text, const char* name, QWidget* parent)
 {

@@ -7,6 +7,7 @@
 #include "core/editor/ScreenGrid.h"
 #include "core/sim/RunRules.h"
 #include "qtsupport/LocalNow.h"
+#include "qtsupport/Texts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,11 +24,6 @@
 
 namespace led {
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The magnifications the panel asks for; a wide sign gets less so the window fits.
 constexpr int DotPitch = 4;
