@@ -152,6 +152,7 @@ TEST(SimulatorWindow, MenuEntryAndToolButtonOpenIt)
 {
     test::TempDir home;
     test::AppWindow app(home.path());
+    int shownTo = 0;
     for (const char* name : {"Simulate", "sbSim"}) {
         auto* action = app.window->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
@@ -160,8 +161,13 @@ TEST(SimulatorWindow, MenuEntryAndToolButtonOpenIt)
         QTimer::singleShot(0, [&] {
             auto* sim = qobject_cast<TfrmSim*>(QApplication::activeModalWidget());
             seen = sim != nullptr;
-            if (sim)
-                sim->closeButton()->click();
+            if (!sim)
+                return;
+            // The range stays as it was left between showings.
+            auto* to = sim->findChild<QSpinBox*>(QStringLiteral("seTo"));
+            shownTo = to->value();
+            to->setValue(7);
+            sim->closeButton()->click();
         });
         QTimer::singleShot(slack(5000), [] {
             if (auto* w = QApplication::activeModalWidget())
@@ -170,6 +176,7 @@ TEST(SimulatorWindow, MenuEntryAndToolButtonOpenIt)
         action->trigger();
         EXPECT_TRUE(seen) << name;
     }
+    EXPECT_EQ(shownTo, 7);
 }
 
 TEST(SimulatorWindow, GifExportEqualsTheCommandLinesFile)

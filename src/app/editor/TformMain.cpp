@@ -672,8 +672,10 @@ void TformMain::ChooseDisplayMachineClick()
 void TformMain::sbSimClick()
 {
     m_grid->commitRows();
-    TfrmSim sim(m_ws, *m_grid, this);
-    sim.exec();
+    // Made once, so the range stays as the operator left it between showings.
+    if (!m_sim)
+        m_sim = new TfrmSim(m_ws, *m_grid, this);
+    m_sim->exec();
 }
 
 void TformMain::PaintClick()

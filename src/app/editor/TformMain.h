@@ -24,6 +24,7 @@ class TfrmDisplayMachine;
 class TformInter;
 class Tmeg;
 class TfrmSend;
+class TfrmSim;
 class Ttcpip;
 class TformSchedule;
 class TLEDset;
@@ -173,6 +174,7 @@ private:
     Ttcpip* m_tcpip = nullptr;
     ControlMenus* m_control = nullptr;
     TformSchedule* m_schedule = nullptr;
+    TfrmSim* m_sim = nullptr;
     TLEDset* m_ledSet = nullptr;
     TformInter* m_inter = nullptr;
     Tmeg* m_meg = nullptr;
