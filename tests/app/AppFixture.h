@@ -107,4 +107,15 @@ struct AppWindow
     std::unique_ptr<TformMain> window;
 };
 
+// The workspace sends over the network port through row 1 of the device server table,
+// to the loopback address "127.0.0.1:PORT" (a virtual sign's or a test server's).
+inline void sendThroughRowOne(Workspace& workspace, const QString& address)
+{
+    DeviceRow& row = workspace.devices().row(1);
+    row.ip = address.section(QLatin1Char(':'), 0, 0).toStdString();
+    row.port = address.section(QLatin1Char(':'), -1).toStdString();
+    row.send = true;
+    workspace.settings().port = PortTcpIp;
+}
+
 } // namespace led::test

@@ -123,11 +123,7 @@ TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServer)
     SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
                      home.path() / "sign.json");
     ASSERT_TRUE(sign.ready());
-    DeviceRow& row = app.workspace.devices().row(1);
-    row.ip = "127.0.0.1";
-    row.port = sign.tcp().section(QLatin1Char(':'), -1).toStdString();
-    row.send = true;
-    app.workspace.settings().port = PortTcpIp;
+    sendThroughRowOne(app.workspace, sign.tcp());
     const auto applied = [&] {
         return sign.state()[QStringLiteral("counters")]
             .toObject()[QStringLiteral("applied")]

@@ -136,11 +136,7 @@ TEST(ScheduleWindow, NetworkPortSendsThroughTheDeviceServer)
     SignProcess sign({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
                      home.path() / "sign.json");
     ASSERT_TRUE(sign.ready());
-    DeviceRow& row = app.workspace.devices().row(1);
-    row.ip = "127.0.0.1";
-    row.port = sign.tcp().section(QLatin1Char(':'), -1).toStdString();
-    row.send = true;
-    app.workspace.settings().port = PortTcpIp;
+    sendThroughRowOne(app.workspace, sign.tcp());
 
     app.window->openSchedule();
     fill(app.w, {9, true, 1, "063000", 0, 2, 3});
@@ -159,7 +155,7 @@ TEST(ScheduleWindow, NetworkPortSendsThroughTheDeviceServer)
     // Nobody listening: the failure is told, and nothing claims the schedule went out.
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    row.port = std::to_string(closed.serverPort());
+    app.workspace.devices().row(1).port = std::to_string(closed.serverPort());
     closed.close();
     app.dialogs->shown.clear();
     app.window->showMessage(QString());
