@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/text/Big5.h"
+#include "core/text/Cp950.h"
+
 #include <QString>
 
 #include <string>
@@ -15,6 +18,12 @@ inline QString u8(const char* text)
 inline QString u8(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// Big5 bytes from a file or the models, for showing.
+inline QString fromBig5(const Bytes& text)
+{
+    return QString::fromStdString(cp950ToUtf8(text));
 }
 
 } // namespace led

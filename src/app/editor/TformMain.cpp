@@ -84,6 +84,15 @@ bool isYellowOrGreen(int button)
            button == BackGreen;
 }
 
+// A modal window shown without a nested event loop: the caller goes on at once.
+void showModal(QDialog* dialog)
+{
+    dialog->setModal(true);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 } // namespace
 
 TformMain::TformMain(Workspace& workspace, QWidget* parent) : QMainWindow(parent), m_ws(workspace)
@@ -753,18 +762,12 @@ void TformMain::openNetworkSetup()
 {
     if (!m_tcpip)
         m_tcpip = new Ttcpip(m_ws, this);
-    m_tcpip->setModal(true);
-    m_tcpip->show();
-    m_tcpip->raise();
-    m_tcpip->activateWindow();
+    showModal(m_tcpip);
 }
 
 void TformMain::openSchedule()
 {
-    m_schedule->setModal(true);
-    m_schedule->show();
-    m_schedule->raise();
-    m_schedule->activateWindow();
+    showModal(m_schedule);
 }
 
 void TformMain::SetTimerOpenClick()
@@ -782,10 +785,7 @@ void TformMain::SetTimerOpenClick()
 
 void TformMain::N9Click()
 {
-    m_ledSet->setModal(true);
-    m_ledSet->show();
-    m_ledSet->raise();
-    m_ledSet->activateWindow();
+    showModal(m_ledSet);
 }
 
 void TformMain::openSetupOnStart()

@@ -2,14 +2,11 @@
 
 #include "core/text/Cp950.h"
 
+#include "qtsupport/Texts.h"
+
 #include <QMimeData>
 
 namespace led::app {
-
-QString fromBig5(const Bytes& text)
-{
-    return QString::fromStdString(cp950ToUtf8(text));
-}
 
 Bytes toBig5(const QString& text)
 {

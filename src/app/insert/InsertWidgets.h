@@ -2,6 +2,8 @@
 
 #include "core/text/Big5.h"
 
+#include "qtsupport/Texts.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <QValidator>
@@ -15,7 +17,6 @@ namespace led::app {
 // Phrases travel between the insert window's grids, lines and rows as Big5 bytes.
 inline constexpr const char* PhraseMimeType = "application/x-ledcaption-phrase";
 
-QString fromBig5(const Bytes& text);
 // Characters without a Big5 code never reach the controls (the validator below), so the
 // conversion only fails for text set from outside; such characters are dropped.
 Bytes toBig5(const QString& text);

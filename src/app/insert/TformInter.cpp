@@ -199,7 +199,7 @@ QGroupBox* TformInter::buildAutomatic()
         Bytes text = app::toBig5(item->text());
         m_book.automatic[static_cast<std::size_t>(item->row())] = text;
         const QSignalBlocker block(m_table);
-        item->setText(app::fromBig5(text));
+        item->setText(fromBig5(text));
     });
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(m_table);
@@ -231,7 +231,7 @@ QTableWidget* TformInter::buildPhraseGrid(const char* name, const char* caption)
         Bytes text = app::toBig5(item->text());
         phrases[static_cast<std::size_t>(item->row())] = text;
         const QSignalBlocker block(grid);
-        item->setText(app::fromBig5(text));
+        item->setText(fromBig5(text));
     });
     return grid;
 }
@@ -270,7 +270,7 @@ QPushButton* TformInter::rowButton(int row) const
 void TformInter::fillPhraseGrid(QTableWidget* grid, const std::array<Bytes, PhraseCount>& phrases)
 {
     for (int r = 0; r < PhraseCount; ++r)
-        grid->item(r, 1)->setText(app::fromBig5(phrases[static_cast<std::size_t>(r)]));
+        grid->item(r, 1)->setText(fromBig5(phrases[static_cast<std::size_t>(r)]));
 }
 
 void TformInter::refreshFromBook()
@@ -280,9 +280,9 @@ void TformInter::refreshFromBook()
     fillPhraseGrid(m_common, m_book.common);
     for (int i = 0; i < ManualLineCount; ++i)
         m_lines[static_cast<std::size_t>(i)]->setText(
-            app::fromBig5(m_book.manual[static_cast<std::size_t>(i)]));
+            fromBig5(m_book.manual[static_cast<std::size_t>(i)]));
     for (int r = 0; r < ShownAutoRows; ++r)
-        m_table->item(r, 2)->setText(app::fromBig5(m_book.automatic[static_cast<std::size_t>(r)]));
+        m_table->item(r, 2)->setText(fromBig5(m_book.automatic[static_cast<std::size_t>(r)]));
     {
         const QSignalBlocker block(m_count);
         m_count->setValue(m_book.insertCount);
@@ -433,7 +433,7 @@ bool TformInter::dropOnLine(int line, const Bytes& phrase)
         return false;
     }
     text = joined;
-    m_lines[static_cast<std::size_t>(line - 1)]->setText(app::fromBig5(text));
+    m_lines[static_cast<std::size_t>(line - 1)]->setText(fromBig5(text));
     return true;
 }
 
@@ -444,7 +444,7 @@ void TformInter::dropOnRow(int row, const Bytes& phrase)
     auto& text = m_book.automatic[static_cast<std::size_t>(row)];
     text = text + phrase;
     m_filling = true;
-    m_table->item(row, 2)->setText(app::fromBig5(text));
+    m_table->item(row, 2)->setText(fromBig5(text));
     m_filling = false;
 }
 

@@ -115,7 +115,7 @@ void Tmeg::showRows()
     for (int k = 0; k < RowsShown; ++k) {
         m_numbers[static_cast<std::size_t>(k)]->setText(QString::number(m_offset + k + 1));
         m_fields[static_cast<std::size_t>(k)]->setText(
-            app::fromBig5(common[static_cast<std::size_t>(m_offset + k)]));
+            fromBig5(common[static_cast<std::size_t>(m_offset + k)]));
     }
 }
 

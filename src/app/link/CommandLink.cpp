@@ -1,6 +1,7 @@
 #include "app/link/CommandLink.h"
 
 #include "app/Workspace.h"
+#include "app/link/PortMenus.h"
 #include "core/document/DeviceTable.h"
 #include "core/protocol/BaudRates.h"
 #include "core/text/Cp950.h"
@@ -14,15 +15,6 @@
 #include <algorithm>
 
 namespace led {
-
-namespace {
-
-QString fromBig5(const Bytes& b)
-{
-    return QString::fromStdString(cp950ToUtf8(b));
-}
-
-} // namespace
 
 CommandLink::CommandLink(Workspace& workspace, QObject* parent) : QObject(parent), m_ws(workspace)
 {}
@@ -47,8 +39,7 @@ bool CommandLink::send(const Bytes& transmission, QWidget* window, Options optio
 QString CommandLink::portDescription() const
 {
     const int port = m_ws.settings().port;
-    const QString device = m_ws.ports().devicePath(port);
-    return QStringLiteral("COM%1 (%2)").arg(port).arg(device.isEmpty() ? u8("無") : device);
+    return PortMenus::portCaption(port, m_ws.ports().devicePath(port));
 }
 
 bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options options)

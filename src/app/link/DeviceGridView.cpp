@@ -4,6 +4,8 @@
 #include "core/text/Cp950.h"
 #include "link/NetLink.h"
 
+#include "qtsupport/Texts.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,11 +24,6 @@ namespace {
 
 constexpr int RowHeight = 24;
 constexpr int PictureRole = Qt::UserRole + 1;
-
-QString fromBig5(const Bytes& text)
-{
-    return QString::fromStdString(cp950ToUtf8(text));
-}
 
 // Cell texts go to ip.ini and the wire in Big5: a character without a Big5 code is not
 // taken, rather than turned into '?' later.

@@ -2,6 +2,7 @@
 
 #include "app/Workspace.h"
 #include "app/link/DeviceGridView.h"
+#include "app/link/PortMenus.h"
 #include "core/document/DeviceTable.h"
 #include "core/document/FileIO.h"
 #include "core/protocol/BaudRates.h"
@@ -424,8 +425,7 @@ bool TfrmSend::writeDataFile(const Bytes& stream)
 QString TfrmSend::portDescription() const
 {
     const int port = m_ws.settings().port;
-    const QString device = m_ws.ports().devicePath(port);
-    return QStringLiteral("COM%1 (%2)").arg(port).arg(device.isEmpty() ? u8("無") : device);
+    return PortMenus::portCaption(port, m_ws.ports().devicePath(port));
 }
 
 void TfrmSend::sendSerial(const Bytes& stream)
