@@ -19,9 +19,10 @@ bool QtDialogs::askOkCancel(QWidget* parent, const QString& caption, const QStri
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void QtDialogs::inform(QWidget* parent, const QString& text)
+void QtDialogs::inform(QWidget* parent, const QString& text, const QString& caption)
 {
-    QMessageBox::information(parent, QString::fromUtf8(app::ApplicationTitle), text);
+    QMessageBox::information(
+        parent, caption.isEmpty() ? QString::fromUtf8(app::ApplicationTitle) : caption, text);
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& folder,

@@ -9,6 +9,13 @@ class QWidget;
 
 namespace led {
 
+// Captions of the message boxes that are not titled with the application's name.
+namespace captions {
+inline constexpr const char* Error = "錯誤";
+inline constexpr const char* SendAgain = "重新傳送";
+inline constexpr const char* Message = "訊息";
+} // namespace captions
+
 // The modal questions and file choices of the windows. The windows ask through this so
 // that tests can answer without a dialog blocking them.
 class Dialogs
@@ -18,8 +25,9 @@ public:
 
     // A question with OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
-    // A message the operator acknowledges.
-    virtual void inform(QWidget* parent, const QString& text) = 0;
+    // A message the operator acknowledges, under caption (the application title when empty).
+    virtual void inform(QWidget* parent, const QString& text, const QString& caption) = 0;
+    void inform(QWidget* parent, const QString& text) { inform(parent, text, QString()); }
     // A file to open in folder; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& folder,
                                             const QString& filter) = 0;
@@ -36,7 +44,8 @@ class QtDialogs : public Dialogs
 {
 public:
     bool askOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
-    void inform(QWidget* parent, const QString& text) override;
+    using Dialogs::inform;
+    void inform(QWidget* parent, const QString& text, const QString& caption) override;
     std::optional<QString> openFile(QWidget* parent, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& folder, const QString& fileName,

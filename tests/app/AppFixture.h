@@ -35,6 +35,7 @@ public:
     std::deque<bool> answers;                 // OK/Cancel, in order; Cancel when empty
     std::deque<std::optional<QString>> files; // file choices, in order; cancelled when empty
     QStringList asked, shown;
+    QStringList captions; // the caption of each shown message, empty for the application title
     QList<QUrl> opened;        // web pages asked for; no browser is started
     bool browserStarts = true; // what openUrl answers
 
@@ -43,7 +44,12 @@ public:
         asked << caption + QLatin1Char('|') + text;
         return next(answers, false);
     }
-    void inform(QWidget*, const QString& text) override { shown << text; }
+    using Dialogs::inform;
+    void inform(QWidget*, const QString& text, const QString& caption) override
+    {
+        shown << text;
+        captions << caption;
+    }
     std::optional<QString> openFile(QWidget*, const QString&, const QString&) override
     {
         return next(files, std::optional<QString>());

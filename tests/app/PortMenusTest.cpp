@@ -30,7 +30,8 @@ struct ShownMessages : Dialogs
     QStringList shown;
 
     bool askOkCancel(QWidget*, const QString&, const QString&) override { return false; }
-    void inform(QWidget*, const QString& text) override { shown << text; }
+    using Dialogs::inform;
+    void inform(QWidget*, const QString& text, const QString&) override { shown << text; }
     std::optional<QString> openFile(QWidget*, const QString&, const QString&) override
     {
         return {};

@@ -126,6 +126,7 @@ TEST(ScheduleWindow, RowsReachTheSignAsTheirTableBytes)
     EXPECT_TRUE(sign.state()[QStringLiteral("timer")].toBool());
     EXPECT_EQ(app.window->panelText(TformMain::PanelMessage), u8(texts::ScheduleSentPanel));
     EXPECT_EQ(app.dialogs->shown, QStringList{u8(texts::ScheduleSentBox)});
+    EXPECT_EQ(app.dialogs->captions, QStringList{u8("訊息")});
     qunsetenv(com3.constData());
 }
 
@@ -224,6 +225,7 @@ TEST(ScheduleWindow, FieldsAreCheckedWhenLeft)
     for (const char* line : texts::ScheduleHelpLines)
         help << u8(line);
     EXPECT_EQ(app.dialogs->shown, QStringList{help.join(QStringLiteral("\r\n"))});
+    EXPECT_EQ(app.dialogs->captions.back(), u8("輔助訊息"));
 }
 
 TEST(ScheduleWindow, ScheduleFileFollowsTheProject)

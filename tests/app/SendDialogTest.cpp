@@ -322,6 +322,7 @@ TEST_F(SendDialog, MissingSerialPortLeadsToPortReselection)
     EXPECT_TRUE(app.dialogs->shown[0].contains(QStringLiteral("COM4")))
         << app.dialogs->shown[0].toStdString();
     EXPECT_EQ(app.dialogs->shown[1], u8("請重新傳送"));
+    EXPECT_EQ(app.dialogs->captions, (QStringList{u8("錯誤"), u8("重新傳送")}));
     EXPECT_EQ(reselections, 1);
     EXPECT_NE(app.window->panelText(TformMain::PanelMessage), u8("傳送完成！"));
     EXPECT_TRUE(dialog.isVisible());

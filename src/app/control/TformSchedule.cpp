@@ -283,7 +283,7 @@ void TformSchedule::AbsoluteButtonClick()
         return;
     }
     emit statusMessage(u8(texts::ScheduleSentPanel));
-    m_ws.dialogs().inform(this, u8(texts::ScheduleSentBox));
+    m_ws.dialogs().inform(this, u8(texts::ScheduleSentBox), u8(captions::Message));
 }
 
 void TformSchedule::HelpButtonClick()
@@ -291,7 +291,7 @@ void TformSchedule::HelpButtonClick()
     QStringList lines;
     for (const char* line : texts::ScheduleHelpLines)
         lines << u8(line);
-    m_ws.dialogs().inform(this, lines.join(QStringLiteral("\r\n")));
+    m_ws.dialogs().inform(this, lines.join(QStringLiteral("\r\n")), m_help->text());
 }
 
 void TformSchedule::ExitButtonClick()

@@ -66,9 +66,10 @@ bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options
         return true;
     const QString text = serialFailureText(r);
     m_lastFailure = u8(texts::CommandNotSent) + u8("：") + text.section(QLatin1Char('\n'), 0, 0);
-    m_ws.dialogs().inform(window, u8(texts::CommandNotSent) + QLatin1Char('\n') + text +
-                                      QLatin1Char('\n') +
-                                      u8(texts::CommandPort).arg(portDescription()));
+    m_ws.dialogs().inform(window,
+                          u8(texts::CommandNotSent) + QLatin1Char('\n') + text + QLatin1Char('\n') +
+                              u8(texts::CommandPort).arg(portDescription()),
+                          u8(captions::Error));
     const bool unusable =
         r.status == SerialStatus::PortMissing || r.status == SerialStatus::PortBusy ||
         r.status == SerialStatus::WriteFailed || r.status == SerialStatus::DeviceVanished;

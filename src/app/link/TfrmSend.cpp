@@ -465,14 +465,16 @@ void TfrmSend::sendSerial(const Bytes& stream)
 void TfrmSend::reportSerialFailure(const SerialResult& r, bool offerOtherPort)
 {
     const auto alive = m_alive;
-    m_ws.dialogs().inform(this, serialFailureText(r) + QLatin1Char('\n') +
-                                    u8(texts::PortLine).arg(portDescription()));
+    m_ws.dialogs().inform(this,
+                          serialFailureText(r) + QLatin1Char('\n') +
+                              u8(texts::PortLine).arg(portDescription()),
+                          u8(captions::Error));
     emit statusMessage(serialFailureText(r).section(QLatin1Char('\n'), 0, 0));
     if (!*alive || !offerOtherPort)
         return;
     emit portReselectRequested();
     if (*alive)
-        m_ws.dialogs().inform(this, u8(texts::SendAgain));
+        m_ws.dialogs().inform(this, u8(texts::SendAgain), u8(captions::SendAgain));
 }
 
 void TfrmSend::sendNetwork(const Bytes& stream)
