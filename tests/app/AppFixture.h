@@ -35,7 +35,7 @@ public:
     std::deque<bool> answers;                 // OK/Cancel, in order; Cancel when empty
     std::deque<std::optional<QString>> files; // file choices, in order; cancelled when empty
     QStringList asked, shown;
-    QStringList captions; // the caption of each shown message, empty for the application title
+    QStringList captions;      // the caption of each shown message, empty for the application title
     QList<QUrl> opened;        // web pages asked for; no browser is started
     bool browserStarts = true; // what openUrl answers
 

@@ -260,4 +260,32 @@ TEST(GlyphEditorWindow, FailedSaveIsReportedAndKeepsTheDrawing)
     EXPECT_FALSE(e.isVisible());
 }
 
+// The window is kept: its page stays between showings, while the colour set and the glyphs
+// are taken up again from the project at every showing.
+TEST(GlyphEditorWindow, KeptBetweenShowingsAndTakesUpTheProjectAgain)
+{
+    TempDir home;
+    AppWindow app(home.path());
+    app.workspace.settings().colorSet = 2;
+    withEditor(app, "Paint", [&](TfrmUserfont& e) {
+        e.pageBar()->setValue(3);
+        e.colourPanel(PaintColour::Green)->click();
+        EXPECT_TRUE(e.colourPanel(PaintColour::Yellow)->isEnabled());
+    });
+    // The sign became single-coloured, and the glyph table changed on disk meanwhile.
+    app.workspace.settings().colorSet = 1;
+    app.workspace.glyphs().record(15)[0] = 0xFF;
+    ASSERT_TRUE(
+        GlyphEditor(app.workspace.glyphs(), false).save(app.workspace.project().glyphFile()));
+    app.workspace.glyphs().record(15)[0] = 0;
+    withEditor(app, "Paint", [&](TfrmUserfont& e) {
+        EXPECT_EQ(e.pageBar()->value(), 3);
+        EXPECT_EQ(e.label(1)->text(), QStringLiteral("15"));
+        EXPECT_FALSE(e.colourPanel(PaintColour::Yellow)->isEnabled());
+        EXPECT_FALSE(e.colourPanel(PaintColour::Green)->isEnabled());
+        EXPECT_EQ(e.editor().paintColour(), PaintColour::Red);
+        EXPECT_EQ(app.workspace.glyphs().record(15)[0], 0xFF);
+    });
+}
+
 } // namespace led::test

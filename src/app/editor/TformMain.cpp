@@ -689,8 +689,9 @@ void TformMain::sbSimClick()
 
 void TformMain::PaintClick()
 {
-    TfrmUserfont editor(m_ws, this);
-    editor.exec();
+    if (!m_userfont)
+        m_userfont = new TfrmUserfont(m_ws, this);
+    m_userfont->exec();
     // Glyph references in the palette and the rows show the glyphs as now drawn.
     m_glyphPalette->scrollbarGraphicChange();
     for (app::GridRowField* field : m_gridView->findChildren<app::GridRowField*>())

@@ -23,6 +23,7 @@ class PortMenus;
 class TfrmDisplayMachine;
 class TformInter;
 class Tmeg;
+class TfrmUserfont;
 class TfrmSend;
 class TfrmSim;
 class Ttcpip;
@@ -178,7 +179,8 @@ private:
     TLEDset* m_ledSet = nullptr;
     TformInter* m_inter = nullptr;
     Tmeg* m_meg = nullptr;
-    bool m_setupChecked = false; // the start on the network port was looked at
+    TfrmUserfont* m_userfont = nullptr; // made at its first opening, kept after
+    bool m_setupChecked = false;        // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -77,11 +79,36 @@ TfrmUserfont::TfrmUserfont(Workspace& workspace, QWidget* parent)
     buildGrids();
     buildTools();
 
-    pbLoadClick();
+    takeUpProject();
     DrawGrid1Click(1);
 }
 
 TfrmUserfont::~TfrmUserfont() = default;
+
+void TfrmUserfont::takeUpProject()
+{
+    m_editor.setSingleColour(m_ws.settings().colorSet == 1);
+    m_editor.setHorizontal(m_ws.project().crtf());
+    {
+        // Only the operator's choice rewrites the file.
+        const QSignalBlocker blockHorizontal(m_horizontal);
+        const QSignalBlocker blockVertical(m_vertical);
+        (m_editor.horizontal() ? m_horizontal : m_vertical)->setChecked(true);
+    }
+    // Another project's glyphs may sit under the same numbers now.
+    m_undo.clear();
+    pbLoadClick();
+}
+
+void TfrmUserfont::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_closing = false;
+    takeUpProject();
+    DrawGrid1Click(m_editor.currentGrid());
+}
 
 void TfrmUserfont::buildGrids()
 {
@@ -176,7 +203,6 @@ void TfrmUserfont::buildTools()
     m_vertical->setObjectName(QStringLiteral("RadioButton2"));
     orientation->addButton(m_horizontal);
     orientation->addButton(m_vertical);
-    (m_editor.horizontal() ? m_horizontal : m_vertical)->setChecked(true);
     // The code bytes follow the orientation, so the file is written again.
     connect(m_horizontal, &QRadioButton::toggled, this, [this](bool on) {
         m_editor.setHorizontal(on);

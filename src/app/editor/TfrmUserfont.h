@@ -74,9 +74,14 @@ public:
 
     void done(int result) override;
 
+protected:
+    // The window is kept between showings; each showing takes up the project as it is now.
+    void showEvent(QShowEvent* event) override;
+
 private:
     using Planes = std::array<std::uint8_t, 2 * 256>;
 
+    void takeUpProject();
     void buildGrids();
     void buildTools();
     void setPaintColour(PaintColour colour);

@@ -41,6 +41,9 @@ public:
 
     GlyphTable& glyphs() { return m_glyphs; }
     bool singleColour() const { return m_singleColour; }
+    // The sign configuration may change the colour set between two showings of the window;
+    // the next page refresh applies it.
+    void setSingleColour(bool singleColour) { m_singleColour = singleColour; }
     bool horizontal() const { return m_horizontal; }
     void setHorizontal(bool horizontal) { m_horizontal = horizontal; }
 
