@@ -21,8 +21,11 @@ bool QtDialogs::askOkCancel(QWidget* parent, const QString& caption, const QStri
 
 void QtDialogs::inform(QWidget* parent, const QString& text, const QString& caption)
 {
-    QMessageBox::information(
-        parent, caption.isEmpty() ? QString::fromUtf8(app::ApplicationTitle) : caption, text);
+    if (caption == QString::fromUtf8(captions::Error))
+        QMessageBox::warning(parent, caption, text);
+    else
+        QMessageBox::information(
+            parent, caption.isEmpty() ? QString::fromUtf8(app::ApplicationTitle) : caption, text);
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& folder,

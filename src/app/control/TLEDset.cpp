@@ -117,8 +117,10 @@ char TLEDset::unitDigit() const
 void TLEDset::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // Sending waits in an event loop; run inside the show, that loop would take the
+    // window system's first report of the new window's size for the operator's resize.
     if (!e->spontaneous())
-        FormShow();
+        QMetaObject::invokeMethod(this, &TLEDset::FormShow, Qt::QueuedConnection);
 }
 
 void TLEDset::FormShow()

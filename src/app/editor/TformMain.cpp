@@ -208,7 +208,7 @@ void TformMain::buildMenus()
     connect(m_ledSet->link(), &CommandLink::portReselectRequested, this, &TformMain::reselectPort);
     m_tempSensor = addEntry(system, "N12", "溫度感知器");
     m_tempSensor->setCheckable(true);
-    addEntry(system, "TCPIP1", "TCP/IP設定");
+    addEntry(system, "TCPIP1", "TCP/IP設定")->setVisible(false);
     addEntry(system, "N11", "搜尋單點伺服器")->setVisible(false);
     addEntry(system, "SendSettings", "傳送設定")->setVisible(false);
 
