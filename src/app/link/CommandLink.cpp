@@ -1,10 +1,9 @@
 #include "app/link/CommandLink.h"
 
 #include "app/Workspace.h"
-#include "app/link/PortMenus.h"
+#include "app/link/LinkReports.h"
 #include "core/document/DeviceTable.h"
 #include "core/protocol/BaudRates.h"
-#include "core/text/Cp950.h"
 #include "link/NetLink.h"
 #include "link/SerialLink.h"
 #include "qtsupport/Texts.h"
@@ -36,12 +35,6 @@ bool CommandLink::send(const Bytes& transmission, QWidget* window, Options optio
     return ok;
 }
 
-QString CommandLink::portDescription() const
-{
-    const int port = m_ws.settings().port;
-    return PortMenus::portCaption(port, m_ws.ports().devicePath(port));
-}
-
 bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options options)
 {
     const QPointer<CommandLink> self(this);
@@ -68,12 +61,9 @@ bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options
     m_lastFailure = u8(texts::CommandNotSent) + u8("：") + text.section(QLatin1Char('\n'), 0, 0);
     m_ws.dialogs().inform(window,
                           u8(texts::CommandNotSent) + QLatin1Char('\n') + text + QLatin1Char('\n') +
-                              u8(texts::CommandPort).arg(portDescription()),
+                              u8(texts::PortLine).arg(currentPortCaption(m_ws)),
                           u8(captions::Error));
-    const bool unusable =
-        r.status == SerialStatus::PortMissing || r.status == SerialStatus::PortBusy ||
-        r.status == SerialStatus::WriteFailed || r.status == SerialStatus::DeviceVanished;
-    if (self && unusable)
+    if (self && needsOtherPort(r))
         emit portReselectRequested();
     return false;
 }
@@ -97,11 +87,7 @@ bool CommandLink::sendNetwork(const Bytes& transmission, QWidget* window)
     for (const NetRowResult& r : results) {
         if (r.outcome == NetOutcome::Written)
             continue;
-        const DeviceRow& d = m_ws.devices().row(r.row);
-        const QString words =
-            netOutcomeText(r.outcome) + (r.reason.isEmpty() ? QString() : u8("：") + r.reason);
-        failed
-            << u8(texts::CommandServerRow).arg(r.row).arg(fromBig5(d.ip), fromBig5(d.port), words);
+        failed << failedServerLine(m_ws, r);
     }
     if (failed.isEmpty())
         return true;

@@ -14,8 +14,6 @@ class Workspace;
 namespace texts {
 inline constexpr const char* CommandNotSent = "命令沒有送出";
 inline constexpr const char* CommandServerFailed = "下列裝置伺服器沒有收到命令：";
-inline constexpr const char* CommandServerRow = "第 %1 列 %2:%3：%4";
-inline constexpr const char* CommandPort = "通訊埠：%1";
 inline constexpr const char* NoServerCheckedForCommand =
     "沒有勾選要傳送的裝置伺服器，命令沒有送出。";
 } // namespace texts
@@ -57,7 +55,6 @@ signals:
 private:
     bool sendSerial(const Bytes& transmission, QWidget* window, Options options);
     bool sendNetwork(const Bytes& transmission, QWidget* window);
-    QString portDescription() const;
 
     Workspace& m_ws;
     QString m_lastFailure;

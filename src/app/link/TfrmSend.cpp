@@ -8,7 +8,6 @@
 #include "core/protocol/BaudRates.h"
 #include "core/protocol/Frames.h"
 #include "core/protocol/UploadRange.h"
-#include "core/text/Cp950.h"
 #include "link/ModemTransfer.h"
 #include "qtsupport/Texts.h"
 
@@ -35,11 +34,6 @@
 
 namespace led {
 namespace {
-
-QString big5(const Bytes& text)
-{
-    return QString::fromStdString(cp950ToUtf8(text));
-}
 
 // The decorative picture beside the options: a sign with a line of lit dots.
 QPixmap signPicture()
@@ -422,12 +416,6 @@ bool TfrmSend::writeDataFile(const Bytes& stream)
     return true;
 }
 
-QString TfrmSend::portDescription() const
-{
-    const int port = m_ws.settings().port;
-    return PortMenus::portCaption(port, m_ws.ports().devicePath(port));
-}
-
 void TfrmSend::sendSerial(const Bytes& stream)
 {
     SerialLink& serial = m_ws.serial();
@@ -449,10 +437,7 @@ void TfrmSend::sendSerial(const Bytes& stream)
     }
     if (!r.ok()) {
         endUpload();
-        const bool portUnusable =
-            r.status == SerialStatus::PortMissing || r.status == SerialStatus::PortBusy ||
-            r.status == SerialStatus::WriteFailed || r.status == SerialStatus::DeviceVanished;
-        reportSerialFailure(r, portUnusable);
+        reportSerialFailure(r, needsOtherPort(r));
         return;
     }
     emit statusMessage(u8(texts::SendDone));
@@ -465,9 +450,10 @@ void TfrmSend::sendSerial(const Bytes& stream)
 void TfrmSend::reportSerialFailure(const SerialResult& r, bool offerOtherPort)
 {
     const auto alive = m_alive;
-    m_ws.dialogs().inform(
-        this, serialFailureText(r) + QLatin1Char('\n') + u8(texts::PortLine).arg(portDescription()),
-        u8(captions::Error));
+    m_ws.dialogs().inform(this,
+                          serialFailureText(r) + QLatin1Char('\n') +
+                              u8(texts::PortLine).arg(currentPortCaption(m_ws)),
+                          u8(captions::Error));
     emit statusMessage(serialFailureText(r).section(QLatin1Char('\n'), 0, 0));
     if (!*alive || !offerOtherPort)
         return;
@@ -498,14 +484,10 @@ void TfrmSend::sendNetwork(const Bytes& stream)
     const auto onRow = connect(&m_ws.net(), &NetLink::rowDone, this, [&](const NetRowResult& r) {
         ++m_netDone;
         m_handed += r.bytesHanded;
-        const QString words =
-            netOutcomeText(r.outcome) + (r.reason.isEmpty() ? QString() : u8("：") + r.reason);
         if (const auto picture = writeStatusPicture(r))
-            setStatusPicture(r.row, *picture, words);
-        if (r.outcome != NetOutcome::Written && r.outcome != NetOutcome::Stopped) {
-            const DeviceRow& d = m_ws.devices().row(r.row);
-            failed << u8(texts::ServerRow).arg(r.row).arg(big5(d.ip), big5(d.port), words);
-        }
+            setStatusPicture(r.row, *picture, netRowWords(r));
+        if (r.outcome != NetOutcome::Written && r.outcome != NetOutcome::Stopped)
+            failed << failedServerLine(m_ws, r);
         tickProgress();
     });
     const auto results = m_ws.net().uploadNet(stream, rows, connectTimeoutMs(s), s.tempset);
@@ -653,7 +635,7 @@ void TfrmSend::tickProgress()
         m_progressText->setText(u8(texts::NetProgress)
                                     .arg(index + 1)
                                     .arg(m_netRows.size())
-                                    .arg(big5(d.ip), big5(d.port))
+                                    .arg(fromBig5(d.ip), fromBig5(d.port))
                                     .arg(m_handed));
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/link/LinkReports.h"
 #include "core/text/Big5.h"
 #include "link/NetLink.h"
 #include "link/SerialLink.h"
@@ -37,10 +38,8 @@ inline constexpr const char* EstimateBack = "秒，請稍待....";
 inline constexpr const char* SerialProgress = "已送出 %1／%2 位元組，約剩 %3 秒";
 inline constexpr const char* NetProgress = "裝置伺服器 %1／%2：%3:%4，已交出 %5 位元組";
 inline constexpr const char* NetStoring = "字幕機儲存資料中，約剩 %1 秒";
-inline constexpr const char* PortLine = "通訊埠：%1";
 inline constexpr const char* NoServerChecked = "沒有勾選要傳送的裝置伺服器，沒有傳送任何資料。";
 inline constexpr const char* ServersFailed = "下列裝置伺服器沒有收到資料：";
-inline constexpr const char* ServerRow = "第 %1 列 %2:%3：%4";
 inline constexpr const char* SendStoppedByClosing = "已停止傳送";
 inline constexpr const char* DataFileWritten = "已寫入傳送資料檔 %1";
 inline constexpr const char* DataFileFailed = "無法寫入傳送資料檔";
@@ -125,7 +124,6 @@ private:
     // A serial failure in words the operator can act on, and the port re-selection where
     // the port itself could not be used.
     void reportSerialFailure(const SerialResult& r, bool offerOtherPort);
-    QString portDescription() const;
 
     Workspace& m_ws;
     Way m_way = Way::Serial;
