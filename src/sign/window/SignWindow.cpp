@@ -184,7 +184,7 @@ void SignWindow::showState()
     m_panel->setCaption(m_power ? QString() : QStringLiteral("電源關閉"));
     const BrightnessController& b = s.brightness;
     m_infoLabel->setText(
-        QStringLiteral("台號 %1，%2，%3 字，%4 幕，%5 個圖形；亮度 %6（%7）；定時開關%8")
+        QStringLiteral("台號 %1，%2，%3 字，%4 幕，%5 個圖形；亮度 %6（%7）；定時器：%8")
             .arg(s.unit)
             .arg(s.colourSet == SignColourMono ? QStringLiteral("單色") : QStringLiteral("彩色"))
             .arg(s.width)
