@@ -12,6 +12,10 @@ Workspace::Workspace(std::filesystem::path home)
       m_dialogs(std::make_unique<QtDialogs>())
 {
     m_editor.document = &m_project.document();
+    // One receive path whichever port the reply came through.
+    QObject::connect(m_net.get(), &NetLink::received, m_serial.get(), [this](const QByteArray& b) {
+        m_serial->takeReceived(std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
+    });
     m_searchAddress = QHostAddress(QString::fromLatin1(DeviceSearchAddress));
     m_searchPort = DeviceSearchPort;
     // An unusable value leaves the search where device servers listen.

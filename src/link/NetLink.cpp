@@ -111,8 +111,13 @@ std::optional<int> connectionTestPicture(const NetRowResult& r)
 
 NetLink::NetLink(QObject* parent) : QObject(parent), m_socket(this)
 {
-    // Nothing is read back over this link; a talkative peer must not fill the memory.
+    // A talkative peer must not fill the memory while a call waits in a local loop.
     m_socket.setReadBufferSize(64 * 1024);
+    connect(&m_socket, &QIODevice::readyRead, this, [this] {
+        const QByteArray bytes = m_socket.readAll();
+        if (m_commandConnection && !bytes.isEmpty())
+            emit received(bytes);
+    });
 }
 
 NetLink::~NetLink()
@@ -230,6 +235,7 @@ NetRowResult NetLink::writeRow(int row, const DeviceServerEntry& entry, const QB
         return result;
     };
     disconnectNow();
+    m_commandConnection = mode == Mode::Command;
     const NetOutcome connected = connectTo(entry, timeoutMs, &result.reason);
     if (!self)
         return finish(NetOutcome::Stopped);
@@ -370,6 +376,7 @@ NetOutcome NetLink::flush(QString* reason)
 
 void NetLink::disconnectNow()
 {
+    m_commandConnection = false;
     if (m_socket.state() == QAbstractSocket::UnconnectedState)
         return;
     // Bytes still queued belong to a write that has already failed.

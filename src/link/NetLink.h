@@ -97,6 +97,9 @@ public:
 signals:
     // A row of the running call has its result (stopped and busy rows included).
     void rowDone(const led::NetRowResult& result);
+    // Bytes a device server passed back from its serial side while a command's connection
+    // was open (a brightness controller's reply); the other connections' bytes are dropped.
+    void received(const QByteArray& bytes);
 
 private:
     enum class Mode
@@ -127,6 +130,7 @@ private:
     int m_writeTimeoutMs = DefaultWriteTimeoutMs;
     bool m_busy = false;
     bool m_stopRequested = false;
+    bool m_commandConnection = false;
     QEventLoop* m_loop = nullptr; // the wait that runs, if any
 };
 

@@ -333,8 +333,12 @@ void SerialLink::onReadyRead()
             m_wake();
         return;
     }
-    const auto reading =
-        receiveBrightBytes(m_receiveBuffer, std::string_view(batch.constData(), batch.size()));
+    takeReceived(std::string_view(batch.constData(), static_cast<std::size_t>(batch.size())));
+}
+
+void SerialLink::takeReceived(std::string_view bytes)
+{
+    const auto reading = receiveBrightBytes(m_receiveBuffer, bytes);
     if (!reading)
         return;
     if (m_brightHandler)

@@ -110,6 +110,9 @@ public:
     }
 
     const Bytes& receiveBuffer() const { return m_receiveBuffer; }
+    // The receive path for bytes from elsewhere: a device server passes the brightness
+    // controller's reply back over the network.
+    void takeReceived(std::string_view bytes);
     void setBrightHandler(std::function<void(const BrightReading&)> handler);
 
 signals:

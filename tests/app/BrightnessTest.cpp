@@ -114,9 +114,9 @@ TEST(BrightnessDialog, SliderReleaseSetsTheControllerAndItsReplyMovesTheSlider)
     EXPECT_TRUE(app.dialogs->shown.isEmpty()) << app.dialogs->shown.join(u'\n').toStdString();
 }
 
-// Over the network the query and the setting go to the checked device server; the reply
-// is not read back, so the dialog keeps what it shows.
-TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServer)
+// Over the network the query and the setting go to the checked device server, and the
+// controller's reply comes back through it.
+TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServerAndReadsTheReply)
 {
     TempDir home;
     AppWindow app(home.path());
@@ -135,6 +135,8 @@ TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServer)
     d.slider()->setValue(40);
     app.window->N9Click();
     EXPECT_TRUE(waitUntil([&] { return applied() > before; }, slack(5000))); // the query
+    // The sign's controller starts at full brightness in fixed mode.
+    EXPECT_TRUE(waitUntil([&] { return d.slider()->value() == 255; }, slack(5000)));
     d.slider()->setValue(200);
     releaseOnHandle(d.slider());
     const auto level = [&] {
@@ -143,6 +145,7 @@ TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServer)
             .toInt();
     };
     EXPECT_TRUE(waitUntil([&] { return level() == 200; }, slack(5000)));
+    // A setting is not answered, so the slider stays where it is put.
     d.slider()->setValue(40);
     runFor(slack(100));
     EXPECT_EQ(d.slider()->value(), 40);

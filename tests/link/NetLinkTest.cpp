@@ -356,6 +356,24 @@ TEST(NetLink, ConnectionTestUsesEachRowsPortAndIgnoresTheSendFlag)
     }));
 }
 
+// While a command's connection is open, what the device server passes back from its serial
+// side (a brightness controller's reply) reaches the receive path.
+TEST(NetLink, BytesBackOnACommandConnectionAreReceived)
+{
+    test::ensureQtApp();
+    Listener server;
+    DeviceServerList rows;
+    rows[0] = entry("127.0.0.1", server.portText());
+    NetLink link;
+    QByteArray got;
+    QObject::connect(&link, &NetLink::received, [&](const QByteArray& b) { got += b; });
+
+    link.sendNet("query", rows, TimeoutMs, false);
+    ASSERT_TRUE(waitUntil([&] { return !server.connections().empty(); }));
+    server.connections()[0].socket->write("reply");
+    EXPECT_TRUE(waitUntil([&] { return got == "reply"; })) << got.toStdString();
+}
+
 // A timer that fires during a command's pause cannot take the socket from under it.
 TEST(NetLink, WriteDuringAWriteIsRefusedAsBusy)
 {
