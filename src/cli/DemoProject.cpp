@@ -129,8 +129,20 @@ std::string writeDemoProject(const std::filesystem::path& home, bool replace,
     drawHeart(project.glyphs());
     project.glyphs().makeAllCodes(project.crtf());
 
-    for (const FileResult& r :
-         {project.saveCFG(), project.SaveMsg(), project.writeGra(), project.saveINI()})
+    // Something to pick from in the insert window and the phrase book.
+    InsertBook& inserts = project.insertBook();
+    const char* dedicated[] = {"歡迎光臨", "本日特價", "謝謝惠顧", "營業時間", "請排隊"};
+    const char* common[] = {"早安", "午安", "晚安", "恭喜發財", "特價中", "售完"};
+    for (std::size_t i = 0; i < std::size(dedicated); ++i)
+        inserts.dedicated.at(i) = big5(dedicated[i]);
+    for (std::size_t i = 0; i < std::size(common); ++i)
+        inserts.common.at(i) = big5(common[i]);
+    inserts.manual.at(0) = big5("本店今日全面八折");
+    inserts.manual.at(1) = big5("停車場已滿，請改停對面");
+    inserts.automatic.at(0) = big5("每週三會員日 全面九折");
+
+    for (const FileResult& r : {project.saveCFG(), project.SaveMsg(), project.writeGra(),
+                                project.saveINI(), inserts.save(s.intPath)})
         if (!r)
             return r.error;
     return {};

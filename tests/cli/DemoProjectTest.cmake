@@ -5,7 +5,7 @@ execute_process(COMMAND ${CLI} new ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE ou
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "new failed (${rc}): ${out}${err}")
 endif()
-foreach(f demo.CFG demo.MSG demo.GRA BAKART.INI)
+foreach(f demo.CFG demo.MSG demo.GRA demo.INT BAKART.INI)
     if(NOT EXISTS ${WORK}/DATA/${f})
         message(FATAL_ERROR "new did not write DATA/${f}")
     endif()
