@@ -16,6 +16,7 @@ const char* const LinkUsage = R"(用法: ledcaption-cli link PROJECT.CFG --tcp H
 
 把專案的傳送方式設為 TCP/IP，並把裝置伺服器表 (程式資料夾的 ip.ini) 的第 1 列起
 依序填入這些位址與埠號、勾選傳送；其餘各列保留原內容，但不勾選傳送。
+編輯程式下次啟動時開啟這個專案 (DATA/BAKART.INI 的 LASTFILE)。
 )";
 
 int runLink(int argc, char** argv)
@@ -64,6 +65,14 @@ int runLink(int argc, char** argv)
     }
     project->settings().port = PortTcpIp;
     if (const auto saved = project->saveCFG(); !saved) {
+        std::cerr << texts::SaveFailed << saved.error << "\n";
+        return 1;
+    }
+    // The editor starts on the project it was linked for; its other start-up settings stay.
+    Project start(project->home());
+    start.readINI();
+    start.setfilename(project->settings().cfgPath);
+    if (const auto saved = start.saveINI(); !saved) {
         std::cerr << texts::SaveFailed << saved.error << "\n";
         return 1;
     }

@@ -10,7 +10,13 @@ function(link expected_rc)
     endif()
 endfunction()
 
+# The editor was left on another project: link makes the linked one its next.
+file(WRITE ${WORK}/DATA/BAKART.INI "[SYSTEM]\r\nLASTFILE=${WORK}/DATA/other.CFG\r\nFILEHEAD=other\r\nZOOM=3\r\n")
 link(0 --tcp 127.0.0.1:4001,127.0.0.1:4002)
+file(READ ${WORK}/DATA/BAKART.INI ini)
+if(NOT ini MATCHES "LASTFILE=[^\r\n]*/DATA/demo.CFG" OR NOT ini MATCHES "ZOOM=3")
+    message(FATAL_ERROR "BAKART.INI does not start the editor on the linked project:\n${ini}")
+endif()
 file(READ ${P} cfg)
 if(NOT cfg MATCHES "COMPORT=16")
     message(FATAL_ERROR "the project does not send over TCP/IP:\n${cfg}")
