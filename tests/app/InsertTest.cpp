@@ -309,6 +309,11 @@ TEST(PhraseBook, PastesIntoTheTargetRowWithImportedAttributes)
     const TContect row = main.grid().row(2).content();
     EXPECT_EQ(row.text, big5("AB中"));
     EXPECT_EQ(row.attr, std::string("\x41\x41\x01\x01", 4));
+
+    // Enter is the keyboard's double-click.
+    QTest::keyClick(book->phraseField(1), Qt::Key_Return);
+    EXPECT_EQ(main.grid().row(2).content().text.size(), 2 * big5("AB中").size());
+    EXPECT_TRUE(book->isVisible());
 }
 
 TEST(PhraseBook, EditsSurviveScrollingAndReachTheInsertFile)
@@ -322,6 +327,10 @@ TEST(PhraseBook, EditsSurviveScrollingAndReachTheInsertFile)
     book.scrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(book.numberLabel(1)->text(), QStringLiteral("16"));
     book.scrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(book.phraseField(3)->text(), QStringLiteral("第三"));
+    QTest::keyClick(book.phraseField(1), Qt::Key_PageDown);
+    EXPECT_EQ(book.numberLabel(1)->text(), QStringLiteral("16"));
+    QTest::keyClick(book.phraseField(1), Qt::Key_PageUp);
     EXPECT_EQ(book.phraseField(3)->text(), QStringLiteral("第三"));
     book.scrollBar()->setValue(book.scrollBar()->maximum());
     EXPECT_EQ(book.numberLabel(15)->text(), QStringLiteral("300"));

@@ -9,11 +9,14 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace led {
 
@@ -51,6 +54,7 @@ Tmeg::Tmeg(Workspace& workspace, TformInter& inserts, ScreenGrid& grid, EditComm
         field->setObjectName(QStringLiteral("AdvEdit%1").arg(k + 1));
         field->setValidator(new app::Big5LengthValidator(PhraseMaxBytes, field));
         field->setMinimumWidth(140);
+        field->setToolTip(u8("點兩下或按 Enter 貼到編輯列；Page Up／Page Down 換頁"));
         field->installEventFilter(this);
         rows->addWidget(number, k, 0);
         rows->addWidget(field, k, 1);
@@ -141,12 +145,30 @@ void Tmeg::pasteRow(int k)
 
 bool Tmeg::eventFilter(QObject* watched, QEvent* e)
 {
+    const auto field = std::find(m_fields.begin(), m_fields.end(), watched);
+    if (field == m_fields.end())
+        return QDialog::eventFilter(watched, e);
+    const int k = static_cast<int>(field - m_fields.begin()) + 1;
     if (e->type() == QEvent::MouseButtonDblClick) {
-        for (int k = 0; k < RowsShown; ++k)
-            if (watched == m_fields[static_cast<std::size_t>(k)]) {
-                pasteRow(k + 1);
-                return true;
-            }
+        pasteRow(k);
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress) {
+        // The keyboard's way to the same: Enter pastes, Page Up/Down turn the list.
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pasteRow(k);
+            return true;
+        case Qt::Key_PageUp:
+            m_scroll->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return true;
+        case Qt::Key_PageDown:
+            m_scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return true;
+        default:
+            break;
+        }
     }
     return QDialog::eventFilter(watched, e);
 }
