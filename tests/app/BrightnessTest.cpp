@@ -3,17 +3,20 @@
 #include "AppFixture.h"
 #include "app/control/TLEDset.h"
 #include "link/ComPortMap.h"
+#include "qtsupport/Texts.h"
 #include "support/SignProcess.h"
 #include "support/Waits.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +73,7 @@ TEST(BrightnessDialog, SliderReleaseSetsTheControllerAndItsReplyMovesTheSlider)
     // Showing asks; the controller starts at fixed 255.
     EXPECT_TRUE(waitUntil([&] { return app.d.slider()->value() == 255; }, slack(5000)));
     EXPECT_EQ(app.d.levelBar()->value(), 255);
+    EXPECT_EQ(app.d.answerLabel()->text(), u8("控制器回報：固定模式，亮度 255"));
     // The query always asks unit 1, the controller's own number here.
     EXPECT_EQ(app.d.unitDigit(), '1');
 
@@ -132,11 +136,14 @@ TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServerAndReadsTheReply)
     const int before = applied();
 
     TLEDset& d = *app.window->brightnessDialog();
+    d.setAnswerWaitMs(slack(300));
     d.slider()->setValue(40);
     app.window->N9Click();
     EXPECT_TRUE(waitUntil([&] { return applied() > before; }, slack(5000))); // the query
     // The sign's controller starts at full brightness in fixed mode.
     EXPECT_TRUE(waitUntil([&] { return d.slider()->value() == 255; }, slack(5000)));
+    runFor(slack(600)); // past the wait for an answer
+    EXPECT_EQ(d.answerLabel()->text(), u8("控制器回報：固定模式，亮度 255"));
     d.slider()->setValue(200);
     releaseOnHandle(d.slider());
     const auto level = [&] {
@@ -153,4 +160,23 @@ TEST(BrightnessDialog, NetworkPortSendsThroughTheDeviceServerAndReadsTheReply)
 }
 
 } // namespace
+// A device server that takes the question and never answers: the dialog says so and keeps
+// what it showed.
+TEST(BrightnessDialog, NoAnswerIsToldAndTheLastSettingStays)
+{
+    TempDir home;
+    AppWindow app(home.path());
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QCoreApplication::processEvents(); // the start-up is over before the port changes
+    sendThroughRowOne(app.workspace, QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    TLEDset& d = *app.window->brightnessDialog();
+    d.setAnswerWaitMs(slack(300));
+    d.slider()->setValue(120);
+    app.window->N9Click();
+    EXPECT_TRUE(waitUntil([&] { return d.answerLabel()->text() == u8(texts::BrightNoAnswer); },
+                          slack(5000)));
+    EXPECT_EQ(d.slider()->value(), 120);
+}
+
 } // namespace led::test

@@ -11,11 +11,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace led {
@@ -23,6 +25,8 @@ namespace led {
 namespace {
 
 constexpr int SliderStep = 10;
+// A controller answers within a few tens of milliseconds; a device server adds its own.
+constexpr int AnswerWaitMs = 2000;
 
 } // namespace
 
@@ -86,6 +90,14 @@ TLEDset::TLEDset(Workspace& workspace, QWidget* parent)
     m_exit->setAutoDefault(false);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::accept);
 
+    m_answer = new QLabel(this);
+    m_answer->setObjectName(QStringLiteral("lbAnswer"));
+    m_answerWait = new QTimer(this);
+    m_answerWait->setSingleShot(true);
+    m_answerWait->setInterval(AnswerWaitMs);
+    connect(m_answerWait, &QTimer::timeout, this,
+            [this] { m_answer->setText(u8(texts::BrightNoAnswer)); });
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(unitLabel);
     bottom->addWidget(m_unit);
@@ -97,6 +109,7 @@ TLEDset::TLEDset(Workspace& workspace, QWidget* parent)
     layout->addWidget(modes);
     layout->addLayout(sliderRow);
     layout->addWidget(m_level);
+    layout->addWidget(m_answer);
     layout->addLayout(bottom);
 
     // The controller answers whenever it likes; its reply is shown also while hidden.
@@ -127,7 +140,22 @@ void TLEDset::FormShow()
 {
     // A plain question: no wake-up preamble, and no wait for it to go out, so that the
     // reply finds the line free.
-    m_link->send(brightQuery(), this, {.direct = true});
+    m_answerWait->stop();
+    m_answered = false;
+    m_answer->setText(u8(texts::BrightAsking));
+    const QPointer<TLEDset> self(this);
+    const bool sent = m_link->send(brightQuery(), this, {.direct = true});
+    if (!self || m_answered)
+        return; // over the network the answer can come while the question is being sent
+    if (sent)
+        m_answerWait->start();
+    else
+        m_answer->setText(u8(texts::BrightNotAsked));
+}
+
+void TLEDset::setAnswerWaitMs(int ms)
+{
+    m_answerWait->setInterval(ms);
 }
 
 bool TLEDset::eventFilter(QObject* watched, QEvent* e)
@@ -155,6 +183,11 @@ void TLEDset::TCPIPin(const BrightReading& reading)
     (reading.mode == BrightMode::Automatic ? m_automatic : m_fixed)->setChecked(true);
     m_slider->setValue(reading.slider);
     m_level->setValue(reading.slider);
+    m_answerWait->stop();
+    m_answered = true;
+    m_answer->setText(u8(texts::BrightAnswer)
+                          .arg(u8(reading.mode == BrightMode::Automatic ? "自動模式" : "固定模式"))
+                          .arg(reading.slider));
 }
 
 } // namespace led

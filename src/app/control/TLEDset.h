@@ -5,15 +5,24 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QTimer;
 
 namespace led {
 
 class Workspace;
 class CommandLink;
+
+namespace texts {
+inline constexpr const char* BrightAsking = "已詢問亮度控制器，等候回答……";
+inline constexpr const char* BrightAnswer = "控制器回報：%1，亮度 %2";
+inline constexpr const char* BrightNoAnswer = "亮度控制器沒有回答，畫面上是上次的設定。";
+inline constexpr const char* BrightNotAsked = "詢問沒有送出，畫面上是上次的設定。";
+} // namespace texts
 
 // "字幕機亮度控制": asks the brightness controller for its setting at every showing and
 // sends a new one when the operator lets go of the slider. Created once; it follows the
@@ -31,6 +40,10 @@ public:
     QProgressBar* levelBar() const { return m_level; } // "ProgressBar1"
     QComboBox* unitList() const { return m_unit; }     // "ComboBox1"
     QPushButton* exitButton() const { return m_exit; } // "離開&C"
+    // Whether the controller answered the last question, in words.
+    QLabel* answerLabel() const { return m_answer; }
+    // How long an answer to the question is waited for before the label says none came.
+    void setAnswerWaitMs(int ms);
 
     BrightMode mode() const;
     char unitDigit() const;
@@ -62,6 +75,9 @@ private:
     QProgressBar* m_level = nullptr;
     QComboBox* m_unit = nullptr;
     QPushButton* m_exit = nullptr;
+    QLabel* m_answer = nullptr;
+    QTimer* m_answerWait = nullptr;
+    bool m_answered = false;
 };
 
 } // namespace led
