@@ -398,9 +398,11 @@ TEST_F(SendDialog, UploadOverTheNetwork)
 
     from()->setValue(1);
     to()->setValue(2);
+    const int idleHeight = dialog.height();
     dialog.ConformButtonClick();
     ASSERT_TRUE(waitUntil([&] { return !dialog.isSending(); }, slack(5000)));
-    EXPECT_TRUE(dialog.isVisible()); // the network upload leaves the dialog open
+    EXPECT_TRUE(dialog.isVisible());        // the network upload leaves the dialog open
+    EXPECT_EQ(dialog.height(), idleHeight); // the progress lines are gone again
     EXPECT_TRUE(buttonsEnabled());
     EXPECT_EQ(dialog.statusPicture(1), 1);
     EXPECT_EQ(dialog.statusPicture(2), 0);

@@ -330,6 +330,8 @@ void TfrmSend::reject()
 
 void TfrmSend::setBusy(bool busy)
 {
+    if (busy && !m_busy)
+        m_idleHeight = height();
     m_busy = busy;
     if (busy)
         m_closing = false;
@@ -587,6 +589,11 @@ void TfrmSend::endUpload()
     m_estimate->setVisible(false);
     stopProgress();
     setBusy(false);
+    // The progress lines made the window taller; it returns to the height it had.
+    if (m_idleHeight > 0 && height() > m_idleHeight) {
+        layout()->activate();
+        resize(width(), std::max(m_idleHeight, minimumSizeHint().height()));
+    }
 }
 
 void TfrmSend::endStopped()

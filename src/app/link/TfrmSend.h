@@ -150,6 +150,8 @@ private:
     QTimer* m_progressTick = nullptr;
 
     bool m_busy = false;
+
+    int m_idleHeight = 0;   // before the progress lines were shown
     bool m_closing = false; // the operator closed the window during the upload
     double m_timeScale = 1.0;
     ModemTransfer* m_modem = nullptr; // the transfer that runs, if any
