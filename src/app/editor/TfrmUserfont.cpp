@@ -79,13 +79,14 @@ TfrmUserfont::TfrmUserfont(Workspace& workspace, QWidget* parent)
     buildGrids();
     buildTools();
 
-    takeUpProject();
+    takeUpSettings();
+    ScrollBar1Change(0);
     DrawGrid1Click(1);
 }
 
 TfrmUserfont::~TfrmUserfont() = default;
 
-void TfrmUserfont::takeUpProject()
+void TfrmUserfont::takeUpSettings()
 {
     m_editor.setSingleColour(m_ws.settings().colorSet == 1);
     m_editor.setHorizontal(m_ws.project().crtf());
@@ -97,7 +98,6 @@ void TfrmUserfont::takeUpProject()
     }
     // Another project's glyphs may sit under the same numbers now.
     m_undo.clear();
-    pbLoadClick();
 }
 
 void TfrmUserfont::showEvent(QShowEvent* event)
@@ -106,7 +106,8 @@ void TfrmUserfont::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     m_closing = false;
-    takeUpProject();
+    takeUpSettings();
+    pbLoadClick();
     DrawGrid1Click(m_editor.currentGrid());
 }
 

@@ -81,7 +81,8 @@ protected:
 private:
     using Planes = std::array<std::uint8_t, 2 * 256>;
 
-    void takeUpProject();
+    // The colour set and orientation as the project has them now.
+    void takeUpSettings();
     void buildGrids();
     void buildTools();
     void setPaintColour(PaintColour colour);
