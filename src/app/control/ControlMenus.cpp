@@ -76,20 +76,6 @@ bool ControlMenus::sendCommand(const Bytes& transmission, QWidget* window, const
     return sent;
 }
 
-void ControlMenus::refreshChecks()
-{
-    const TSystemparameter& s = m_ws.settings();
-    const auto check = [this](const char* name, bool on) {
-        if (QAction* entry = action(name))
-            entry->setChecked(on);
-    };
-    check("OpenMachine", s.opencloseled == 1);
-    check("CloseMachine", s.opencloseled != 1);
-    check("SetTimerOpen", s.Settime == 1);
-    check("SetTimerClose", s.Settime != 1);
-    check("N12", s.tempset);
-}
-
 void ControlMenus::SendTimeClick()
 {
     m_time->exec();
@@ -99,7 +85,7 @@ void ControlMenus::OpenMachineClick()
 {
     TSystemparameter& s = m_ws.settings();
     applyPower(s, true);
-    refreshChecks();
+    m_window.refreshChecks();
     normalizeUnitList(s);
     sendCommand(powerTransmission(s, true), &m_window, texts::SignOpened, true);
 }
@@ -108,7 +94,7 @@ void ControlMenus::CloseMachineClick()
 {
     TSystemparameter& s = m_ws.settings();
     applyPower(s, false);
-    refreshChecks();
+    m_window.refreshChecks();
     normalizeUnitList(s);
     sendCommand(powerTransmission(s, false), &m_window, texts::SignClosed);
 }
@@ -150,7 +136,7 @@ void ControlMenus::N5Click()
 void ControlMenus::N12Click()
 {
     toggleTempset(m_ws.settings());
-    refreshChecks();
+    m_window.refreshChecks();
 }
 
 void ControlMenus::SetWordMachineClick()
@@ -162,7 +148,7 @@ void ControlMenus::SetTimerCloseClick()
 {
     TSystemparameter& s = m_ws.settings();
     applyTimerState(s, false);
-    refreshChecks();
+    m_window.refreshChecks();
     normalizeUnitList(s);
     const QPointer<ControlMenus> self(this);
     sendCommand(timerOffTransmission(s), &m_window, nullptr);

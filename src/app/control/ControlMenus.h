@@ -42,7 +42,6 @@ public:
     // Enables the entries found by their object names and connects them.
     void wire();
 
-    CommandLink& link() { return *m_link; }
     // Hex text of the logged transmissions, oldest first; never shown.
     const QStringList& commandLog() const { return m_log; }
 
@@ -76,7 +75,6 @@ public:
 private:
     QAction* action(const char* name) const;
     void connectEntry(const char* name, void (ControlMenus::*handler)());
-    void refreshChecks();
     void saveSettings(QWidget* dialog);
 
     Workspace& m_ws;

@@ -297,8 +297,7 @@ void TformSchedule::HelpButtonClick()
 void TformSchedule::ExitButtonClick()
 {
     m_ws.dialogs().inform(this, u8(texts::SaveAfterLeaving));
-    saveSchedule();
-    accept();
+    accept(); // hiding writes the schedule file
 }
 
 } // namespace led

@@ -488,12 +488,18 @@ void TformMain::refreshFromProject()
     panel(PanelUnits)->setText(u8(project.unitPanel()));
 
     m_portMenus->refresh();
+    refreshChecks();
+    refreshColourPanels();
+}
+
+void TformMain::refreshChecks()
+{
+    const TSystemparameter& s = m_ws.settings();
     m_openMachine->setChecked(s.opencloseled == 1);
     m_closeMachine->setChecked(s.opencloseled != 1);
     m_timerOpen->setChecked(s.Settime == 1);
     m_timerClose->setChecked(s.Settime != 1);
     m_tempSensor->setChecked(s.tempset);
-    refreshColourPanels();
 }
 
 void TformMain::refreshModePanel()
@@ -792,9 +798,6 @@ void TformMain::N9Click()
 void TformMain::openSetupOnStart()
 {
     // Started on the network port, the operator first sees the device server table.
-    if (m_setupChecked)
-        return;
-    m_setupChecked = true;
     if (m_ws.settings().port == PortTcpIp)
         openNetworkSetup();
 }
@@ -921,7 +924,7 @@ void TformMain::showEvent(QShowEvent* e)
     if (!m_shown) {
         m_shown = true;
         FormShow();
-        // Without a window manager no activation may ever come.
+        // Once, after the first show: without a window manager no activation may ever come.
         QTimer::singleShot(0, this, &TformMain::openSetupOnStart);
     }
 }
@@ -934,10 +937,8 @@ bool TformMain::event(QEvent* e)
         return true;
     }
     // Back in the window (also from a dialog) the focus starts again in row 1.
-    if (e->type() == QEvent::WindowActivate && m_shown) {
-        QTimer::singleShot(0, this, &TformMain::openSetupOnStart);
+    if (e->type() == QEvent::WindowActivate && m_shown)
         m_grid->FormActivate();
-    }
     return QMainWindow::event(e);
 }
 

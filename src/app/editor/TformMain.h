@@ -75,6 +75,8 @@ public:
     // Title with the unsaved mark, status panels, menu checks and colour panels from the
     // project as it is now.
     void refreshFromProject();
+    // The check marks of power, timer and sensor as the settings have them.
+    void refreshChecks();
     // Cut, copy, delete and the alignment buttons go on and off together with a selection.
     void setButtonStatus(bool on);
 
@@ -180,7 +182,6 @@ private:
     TformInter* m_inter = nullptr;
     Tmeg* m_meg = nullptr;
     TfrmUserfont* m_userfont = nullptr; // made at its first opening, kept after
-    bool m_setupChecked = false;        // the start on the network port was looked at
     QAction* m_openMachine = nullptr;
     QAction* m_closeMachine = nullptr;
     QAction* m_timerOpen = nullptr;

@@ -3,7 +3,6 @@
 #include "app/Workspace.h"
 #include "app/insert/InsertWidgets.h"
 #include "app/insert/TformInter.h"
-#include "core/editor/AttributeRules.h"
 #include "qtsupport/Texts.h"
 
 #include <QEvent>
@@ -25,11 +24,6 @@ namespace {
 constexpr int ScrollMax = PhraseCount - Tmeg::RowsShown + 1; // 286
 
 } // namespace
-
-TContect phraseContent(const Bytes& phrase)
-{
-    return {phrase, importedAttributes(phrase)};
-}
 
 Tmeg::Tmeg(Workspace& workspace, TformInter& inserts, ScreenGrid& grid, EditCommands& commands,
            std::function<void(const EditResult&)> report, QWidget* parent)
@@ -135,10 +129,8 @@ void Tmeg::pasteRow(int k)
     if (k < 1 || k > RowsShown)
         return;
     storeRows();
-    m_commands.setClipboard(
-        phraseContent(m_ws.insertBook().common[static_cast<std::size_t>(m_offset + k - 1)]));
-    m_commands.setPasteIntoTarget(true);
-    const EditResult result = m_commands.EditPaste();
+    const EditResult result = m_commands.pasteImported(
+        m_ws.insertBook().common[static_cast<std::size_t>(m_offset + k - 1)]);
     if (m_report)
         m_report(result);
 }

@@ -16,9 +16,6 @@ namespace led {
 class TformInter;
 class Workspace;
 
-// The clipboard content of a phrase: red on black, single-byte characters marked as such.
-TContect phraseContent(const Bytes& phrase);
-
 // "片語": fifteen of the common phrases at a time, edited in place; a double-click pastes
 // one into the main window's target row.
 class Tmeg : public QDialog

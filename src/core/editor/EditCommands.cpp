@@ -283,13 +283,17 @@ void EditCommands::CheckBox1Click(bool checked)
 
 EditResult EditCommands::StringGrid1DblClick(int column)
 {
-    const ScreenGrid::Batch batch(m_grid);
     const auto& symbols = paletteSymbols();
     if (column < 0 || column >= static_cast<int>(symbols.size()))
         return {};
+    return pasteImported(symbols[static_cast<std::size_t>(column)]);
+}
+
+EditResult EditCommands::pasteImported(const Bytes& text)
+{
+    const ScreenGrid::Batch batch(m_grid);
     m_grid.focusNone();
-    const Bytes& symbol = symbols[static_cast<std::size_t>(column)];
-    m_clipboard = {symbol, importedAttributes(symbol)};
+    m_clipboard = {text, importedAttributes(text)};
     m_pasteIntoTarget = true;
     return EditPaste();
 }

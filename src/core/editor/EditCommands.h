@@ -68,6 +68,9 @@ public:
     void CheckBox1Click(bool checked);
 
     EditResult StringGrid1DblClick(int column);
+    // Text from outside the rows (a symbol, a phrase) pasted into the target row, red with
+    // single-byte characters marked as such.
+    EditResult pasteImported(const Bytes& text);
     EditResult dgUserFontDblClick(int page, int column);
 
 private:
