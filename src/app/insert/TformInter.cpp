@@ -57,11 +57,12 @@ TformInter::TformInter(Workspace& workspace, QWidget* parent)
 
     m_link = new CommandLink(workspace, this);
     m_send = [this](const Bytes& bytes) {
-        const bool ok = m_link->send(bytes, this);
-        // Only a send refused while another one waits goes untold by the link.
-        if (!ok && m_link->lastFailure() == u8(texts::SendInProgress))
-            m_ws.dialogs().inform(this, m_link->lastFailure());
-        return ok;
+        // The link tells every failure but a send refused while another one waits.
+        if (m_link->isSending()) {
+            m_ws.dialogs().inform(this, u8(texts::SendInProgress));
+            return false;
+        }
+        return m_link->send(bytes, this);
     };
 
     m_timer = new QTimer(this);
