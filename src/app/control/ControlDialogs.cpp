@@ -9,8 +9,6 @@
 #include "qtsupport/Texts.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -195,16 +193,16 @@ Tnews::Tnews(Workspace& workspace, ControlMenus& control, QWidget* parent)
     caption->setBuddy(m_count);
     m_ok = button(this, "Button1", "確定");
     m_ok->setDefault(true);
-    m_close = button(this, "Button2", "離開");
+    auto* close = button(this, "Button2", "離開");
     auto* field = new QHBoxLayout;
     field->addWidget(caption);
     field->addWidget(m_count, 1);
     auto* layout = new QVBoxLayout(this);
     spaceOut(this, layout);
     layout->addLayout(field);
-    layout->addLayout(buttonRow(m_ok, m_close));
+    layout->addLayout(buttonRow(m_ok, close));
     connect(m_ok, &QPushButton::clicked, this, &Tnews::Button1Click);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tnews::Button1Click()

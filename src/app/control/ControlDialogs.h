@@ -90,7 +90,6 @@ private:
     ControlMenus& m_control;
     QSpinBox* m_count = nullptr;
     QPushButton* m_ok = nullptr;
-    QPushButton* m_close = nullptr;
     double m_timeScale = 1.0;
     bool m_sending = false;
 };

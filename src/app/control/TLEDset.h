@@ -38,7 +38,6 @@ public:
     QRadioButton* automaticMode() const { return m_automatic; }
     QSlider* slider() const { return m_slider; }       // "TrackBar1"
     QProgressBar* levelBar() const { return m_level; } // "ProgressBar1"
-    QComboBox* unitList() const { return m_unit; }     // "ComboBox1"
     QPushButton* exitButton() const { return m_exit; } // "離開&C"
     // Whether the controller answered the last question, in words.
     QLabel* answerLabel() const { return m_answer; }

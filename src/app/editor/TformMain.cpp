@@ -23,6 +23,7 @@
 #include "core/editor/AttributeRules.h"
 #include "core/editor/TextList.h"
 #include "core/protocol/BaudRates.h"
+#include "core/protocol/ControlCommands.h"
 #include "core/text/Cp950.h"
 #include "qtsupport/LocalNow.h"
 #include "qtsupport/Texts.h"
@@ -784,7 +785,7 @@ void TformMain::SetTimerOpenClick()
     connect(
         m_schedule, &QDialog::finished, this,
         [this] {
-            m_ws.settings().Settime = 1;
+            applyTimerState(m_ws.settings(), true);
             refreshFromProject();
         },
         Qt::SingleShotConnection);

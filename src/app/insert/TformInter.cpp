@@ -449,7 +449,7 @@ void TformInter::dropOnRow(int row, const Bytes& phrase)
     m_filling = false;
 }
 
-bool TformInter::dragFromGrid(QTableWidget* grid, QObject*, QEvent* e)
+bool TformInter::dragFromGrid(QTableWidget* grid, QEvent* e)
 {
     if (m_editMode)
         return false;
@@ -532,7 +532,7 @@ bool TformInter::eventFilter(QObject* watched, QEvent* e)
     for (QTableWidget* grid : {m_dedicated, m_common})
         if (grid && watched == grid->viewport() &&
             (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove))
-            return dragFromGrid(grid, watched, e);
+            return dragFromGrid(grid, e);
     return QDialog::eventFilter(watched, e);
 }
 

@@ -58,7 +58,6 @@ public:
     void toggleRow(int row);                        // 0–98, "啟動/關閉"
     void stopRow(int row);                          // 0–98, the "秒數" cell
     void togglePhraseEdit();                        // pbPaste
-    bool phraseEditMode() const { return m_editMode; }
     // Appends a phrase as a drop does; false when the line would grow past its length.
     bool dropOnLine(int line, const Bytes& phrase);
     void dropOnRow(int row, const Bytes& phrase);
@@ -94,7 +93,7 @@ private:
     void showRunning();
     void showSeconds();
     void sendRow(int row, std::uint8_t slot);
-    bool dragFromGrid(QTableWidget* grid, QObject* viewport, QEvent* e);
+    bool dragFromGrid(QTableWidget* grid, QEvent* e);
 
     Workspace& m_ws;
     InsertBook& m_book;

@@ -34,7 +34,6 @@ public:
     // Before showing: the row with the focus becomes the target, the insert file is read.
     void opening();
 
-    int offset() const { return m_offset; }
     QScrollBar* scrollBar() const { return m_scroll; }
     QLineEdit* phraseField(int k) const { return m_fields.at(static_cast<std::size_t>(k - 1)); }
     QLabel* numberLabel(int k) const { return m_numbers.at(static_cast<std::size_t>(k - 1)); }
