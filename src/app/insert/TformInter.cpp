@@ -112,10 +112,7 @@ TformInter::TformInter(Workspace& workspace, QWidget* parent)
         m_auto.setIntervalMinutes(v);
         showSeconds();
     });
-    connect(exit, &QPushButton::clicked, this, [this] {
-        m_timer->stop();
-        reject();
-    });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     showSeconds();
     refreshFromBook();
