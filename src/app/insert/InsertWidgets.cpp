@@ -34,12 +34,4 @@ QMimeData* phraseMime(const Bytes& phrase)
     return mime;
 }
 
-QValidator::State Big5LengthValidator::validate(QString& input, int&) const
-{
-    const auto bytes = utf8ToCp950(input.toStdString());
-    if (!bytes)
-        return Invalid;
-    return bytes->size() <= m_maxBytes ? Acceptable : Invalid;
-}
-
 } // namespace led::app

@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QString>
-#include <QValidator>
 
 #include <cstddef>
 
@@ -17,25 +16,12 @@ namespace led::app {
 // Phrases travel between the insert window's grids, lines and rows as Big5 bytes.
 inline constexpr const char* PhraseMimeType = "application/x-ledcaption-phrase";
 
-// Characters without a Big5 code never reach the controls (the validator below), so the
+// Characters without a Big5 code never reach the controls (Big5Validator), so the
 // conversion only fails for text set from outside; such characters are dropped.
 Bytes toBig5(const QString& text);
 
 // The phrase carried by a drag, or nothing when it carries none.
 std::optional<Bytes> phraseOf(const QMimeData* mime);
 QMimeData* phraseMime(const Bytes& phrase);
-
-// A field holding at most maxBytes bytes of Big5.
-class Big5LengthValidator : public QValidator
-{
-public:
-    Big5LengthValidator(std::size_t maxBytes, QObject* parent)
-        : QValidator(parent), m_maxBytes(maxBytes)
-    {}
-    State validate(QString& input, int& pos) const override;
-
-private:
-    std::size_t m_maxBytes;
-};
 
 } // namespace led::app

@@ -4,6 +4,7 @@
 #include "app/insert/InsertWidgets.h"
 #include "app/link/CommandLink.h"
 #include "core/protocol/InsertFrames.h"
+#include "qtsupport/Big5Validator.h"
 #include "qtsupport/Texts.h"
 
 #include <QApplication>
@@ -129,7 +130,7 @@ QGroupBox* TformInter::buildManual()
     for (int i = 0; i < ManualLineCount; ++i) {
         auto* line = new QLineEdit(group);
         line->setObjectName(QStringLiteral("OtherMessageEdit%1").arg(i + 1));
-        line->setValidator(new app::Big5LengthValidator(ManualLineMaxBytes, line));
+        line->setValidator(new Big5Validator(line, ManualLineMaxBytes));
         line->installEventFilter(this);
         connect(line, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             m_book.manual[static_cast<std::size_t>(i)] = app::toBig5(text);

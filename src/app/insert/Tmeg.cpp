@@ -3,6 +3,7 @@
 #include "app/Workspace.h"
 #include "app/insert/InsertWidgets.h"
 #include "app/insert/TformInter.h"
+#include "qtsupport/Big5Validator.h"
 #include "qtsupport/Texts.h"
 
 #include <QEvent>
@@ -46,7 +47,7 @@ Tmeg::Tmeg(Workspace& workspace, TformInter& inserts, ScreenGrid& grid, EditComm
         number->setMinimumWidth(32);
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("AdvEdit%1").arg(k + 1));
-        field->setValidator(new app::Big5LengthValidator(PhraseMaxBytes, field));
+        field->setValidator(new Big5Validator(field, PhraseMaxBytes));
         field->setMinimumWidth(140);
         field->setToolTip(u8("點兩下或按 Enter 貼到編輯列；Page Up／Page Down 換頁"));
         field->installEventFilter(this);
