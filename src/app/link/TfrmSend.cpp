@@ -290,7 +290,6 @@ void TfrmSend::StringGrid1ButtonClick(int row)
     // The row stays marked while the set-up covers the dialog.
     m_grid->setCurrentCell(row - 1, DevColIp);
     emit networkSetupRequested();
-    FormShow();
 }
 
 void TfrmSend::BitBtn1Click()
