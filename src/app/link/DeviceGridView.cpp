@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 
+#include <array>
 #include <span>
 
 namespace led {
@@ -135,14 +136,15 @@ void DeviceGridView::setTable(DeviceTable* table)
 
 void DeviceGridView::refresh()
 {
-    m_showing = true;
     for (int r = 1; r <= DeviceRowCount; ++r)
-        showRow(r);
-    m_showing = false;
+        refreshRow(r);
 }
 
-void DeviceGridView::showRow(int row)
+void DeviceGridView::refreshRow(int row)
 {
+    // Writing the items is not an edit.
+    const bool showing = m_showing;
+    m_showing = true;
     static const DeviceRow empty;
     const DeviceRow& d = m_table ? m_table->row(row) : empty;
     const int i = row - 1;
@@ -154,6 +156,7 @@ void DeviceGridView::showRow(int row)
     item(i, DevColSerial)->setText(fromBig5(d.serialSettings));
     item(i, DevColPlace)->setText(fromBig5(d.place));
     sendBox(row)->setChecked(d.send);
+    m_showing = showing;
 }
 
 void DeviceGridView::onItemChanged(QTableWidgetItem* changed)
@@ -191,9 +194,11 @@ int DeviceGridView::statusPicture(int row) const
     return it ? it->data(PictureRole).toInt() : 0;
 }
 
-QPixmap DeviceGridView::statusPixmap(int picture)
+namespace {
+
+// 0: a grey lamp, off; 1: a green lamp with a tick.
+QPixmap paintStatusPixmap(int picture)
 {
-    // 0: a grey lamp, off; 1: a green lamp with a tick.
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -211,6 +216,17 @@ QPixmap DeviceGridView::statusPixmap(int picture)
         p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
     }
     return pixmap;
+}
+
+} // namespace
+
+const QPixmap& DeviceGridView::statusPixmap(int picture)
+{
+    // Kept to the end of the process: a pixmap must not outlive the application's
+    // painting system in a static destructor.
+    static const auto* const lamps =
+        new std::array<QPixmap, 2>{paintStatusPixmap(0), paintStatusPixmap(1)};
+    return (*lamps)[picture == 1 ? 1 : 0];
 }
 
 bool DeviceGridView::runConnectionTest(NetLink& link, int timeoutMs)
@@ -236,9 +252,7 @@ bool DeviceGridView::runConnectionTest(NetLink& link, int timeoutMs)
         if (!picture)
             break;
         m_table->row(r).status = *picture;
-        m_showing = true;
-        showRow(r);
-        m_showing = false;
+        refreshRow(r);
     }
     m_testLink = nullptr;
     return true;

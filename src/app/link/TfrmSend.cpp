@@ -274,7 +274,7 @@ void TfrmSend::FormShow()
 void TfrmSend::setStatusPicture(int row, int picture, const QString& why)
 {
     m_ws.devices().row(row).status = picture == 1 ? 1 : 0;
-    m_grid->refresh();
+    m_grid->refreshRow(row);
     m_grid->item(row - 1, DevColStatus)->setToolTip(why);
 }
 
