@@ -30,8 +30,10 @@ struct ShownMessages : Dialogs
     QStringList shown;
 
     bool askOkCancel(QWidget*, const QString&, const QString&) override { return false; }
-    using Dialogs::inform;
-    void inform(QWidget*, const QString& text, const QString&) override { shown << text; }
+    void showMessage(QWidget*, const QString& text, const QString&, bool) override
+    {
+        shown << text;
+    }
     std::optional<QString> openFile(QWidget*, const QString&, const QString&) override
     {
         return {};

@@ -59,10 +59,9 @@ bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options
         return true;
     const QString text = serialFailureText(r);
     m_lastFailure = u8(texts::CommandNotSent) + u8("：") + text.section(QLatin1Char('\n'), 0, 0);
-    m_ws.dialogs().inform(window,
-                          u8(texts::CommandNotSent) + QLatin1Char('\n') + text + QLatin1Char('\n') +
-                              u8(texts::PortLine).arg(currentPortCaption(m_ws)),
-                          u8(captions::Error));
+    m_ws.dialogs().warn(window, u8(texts::CommandNotSent) + QLatin1Char('\n') + text +
+                                    QLatin1Char('\n') +
+                                    u8(texts::PortLine).arg(currentPortCaption(m_ws)));
     if (self && needsOtherPort(r))
         emit portReselectRequested();
     return false;

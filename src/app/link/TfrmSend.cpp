@@ -451,10 +451,8 @@ void TfrmSend::sendSerial(const Bytes& stream)
 void TfrmSend::reportSerialFailure(const SerialResult& r, bool offerOtherPort)
 {
     const auto alive = m_alive;
-    m_ws.dialogs().inform(this,
-                          serialFailureText(r) + QLatin1Char('\n') +
-                              u8(texts::PortLine).arg(currentPortCaption(m_ws)),
-                          u8(captions::Error));
+    m_ws.dialogs().warn(this, serialFailureText(r) + QLatin1Char('\n') +
+                                  u8(texts::PortLine).arg(currentPortCaption(m_ws)));
     emit statusMessage(serialFailureText(r).section(QLatin1Char('\n'), 0, 0));
     if (!*alive || !offerOtherPort)
         return;
