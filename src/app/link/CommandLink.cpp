@@ -57,11 +57,9 @@ bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options
         return false;
     if (r.ok())
         return true;
-    const QString text = serialFailureText(r);
-    m_lastFailure = u8(texts::CommandNotSent) + u8("：") + text.section(QLatin1Char('\n'), 0, 0);
-    m_ws.dialogs().warn(window, u8(texts::CommandNotSent) + QLatin1Char('\n') + text +
-                                    QLatin1Char('\n') +
-                                    u8(texts::PortLine).arg(currentPortCaption(m_ws)));
+    const QString report = serialFailureReport(m_ws, r);
+    m_lastFailure = u8(texts::CommandNotSent) + u8("：") + report.section(QLatin1Char('\n'), 0, 0);
+    m_ws.dialogs().warn(window, u8(texts::CommandNotSent) + QLatin1Char('\n') + report);
     if (self && needsOtherPort(r))
         emit portReselectRequested();
     return false;
@@ -91,8 +89,7 @@ bool CommandLink::sendNetwork(const Bytes& transmission, QWidget* window)
     if (failed.isEmpty())
         return true;
     m_lastFailure = u8(texts::CommandServerFailed) + failed.first();
-    m_ws.dialogs().inform(window, u8(texts::CommandServerFailed) + QLatin1Char('\n') +
-                                      failed.join(QLatin1Char('\n')));
+    m_ws.dialogs().inform(window, failedServersText(u8(texts::CommandServerFailed), failed));
     return false;
 }
 

@@ -451,9 +451,9 @@ void TfrmSend::sendSerial(const Bytes& stream)
 void TfrmSend::reportSerialFailure(const SerialResult& r, bool offerOtherPort)
 {
     const auto alive = m_alive;
-    m_ws.dialogs().warn(this, serialFailureText(r) + QLatin1Char('\n') +
-                                  u8(texts::PortLine).arg(currentPortCaption(m_ws)));
-    emit statusMessage(serialFailureText(r).section(QLatin1Char('\n'), 0, 0));
+    const QString report = serialFailureReport(m_ws, r);
+    m_ws.dialogs().warn(this, report);
+    emit statusMessage(report.section(QLatin1Char('\n'), 0, 0));
     if (!*alive || !offerOtherPort)
         return;
     emit portReselectRequested();
@@ -506,8 +506,7 @@ void TfrmSend::sendNetwork(const Bytes& stream)
     else
         emit statusMessage(u8(texts::ServersFailed) + failed.join(u8("；")));
     if (!failed.isEmpty()) {
-        m_ws.dialogs().inform(this, u8(texts::ServersFailed) + QLatin1Char('\n') +
-                                        failed.join(QLatin1Char('\n')));
+        m_ws.dialogs().inform(this, failedServersText(u8(texts::ServersFailed), failed));
         if (!*alive || m_closing)
             return;
     }
