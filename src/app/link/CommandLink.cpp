@@ -11,8 +11,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <algorithm>
-
 namespace led {
 
 CommandLink::CommandLink(Workspace& workspace, QObject* parent) : QObject(parent), m_ws(workspace)
@@ -70,16 +68,15 @@ bool CommandLink::sendNetwork(const Bytes& transmission, QWidget* window)
     const QPointer<CommandLink> self(this);
     const TSystemparameter& s = m_ws.settings();
     const DeviceServerList rows = m_ws.devices().serverList();
-    const bool anyChecked =
-        std::any_of(rows.begin(), rows.end(), [](const DeviceServerEntry& e) { return e.send; });
-    if (!anyChecked) {
+    const auto results = m_ws.net().sendNet(transmission, rows, connectTimeoutMs(s), s.tempset);
+    if (!self)
+        return false;
+    // One result per checked row.
+    if (results.empty()) {
         m_lastFailure = u8(texts::NoServerCheckedForCommand);
         m_ws.dialogs().inform(window, m_lastFailure);
         return false;
     }
-    const auto results = m_ws.net().sendNet(transmission, rows, connectTimeoutMs(s), s.tempset);
-    if (!self)
-        return false;
     QStringList failed;
     for (const NetRowResult& r : results) {
         if (r.outcome == NetOutcome::Written)
