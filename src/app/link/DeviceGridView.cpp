@@ -25,6 +25,9 @@ namespace {
 
 constexpr int RowHeight = 24;
 constexpr int PictureRole = Qt::UserRole + 1;
+constexpr QAbstractItemView::EditTriggers CellEditTriggers = QAbstractItemView::DoubleClicked |
+                                                             QAbstractItemView::EditKeyPressed |
+                                                             QAbstractItemView::AnyKeyPressed;
 
 // Cell texts go to ip.ini and the wire in Big5: a character without a Big5 code is not
 // taken, rather than turned into '?' later.
@@ -87,8 +90,7 @@ DeviceGridView::DeviceGridView(QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(CellEditTriggers);
     setItemDelegate(new CellDelegate(this));
 
     for (int r = 1; r <= DeviceRowCount; ++r) {
@@ -273,9 +275,7 @@ void DeviceGridView::setRowsEnabled(bool enabled)
         setupButton(r)->setEnabled(enabled);
         sendBox(r)->setEnabled(enabled);
     }
-    setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed
-                            : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(enabled ? CellEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
 } // namespace led

@@ -2,7 +2,6 @@
 
 #include "app/Workspace.h"
 #include "app/link/DeviceGridView.h"
-#include "app/link/PortMenus.h"
 #include "core/document/DeviceTable.h"
 #include "core/document/FileIO.h"
 #include "core/protocol/BaudRates.h"
@@ -13,9 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

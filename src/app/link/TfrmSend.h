@@ -71,7 +71,6 @@ public:
     int showFor(Way way);
     // The arrangement alone, for a window shown without waiting.
     void prepare(Way way);
-    Way way() const { return m_way; }
 
     void FormShow();           // network: ip.ini into the grid, every status picture 0
     void ConformButtonClick(); // "傳送"
