@@ -420,9 +420,7 @@ void TfrmSend::sendSerial(const Bytes& stream)
     const TSystemparameter& s = m_ws.settings();
     serial.setPortName(m_ws.ports().devicePath(s.port));
     m_baud = baudRateForIndex(s.baudIndex);
-    const qint64 total = static_cast<qint64>(withPreamble(stream, s.tempset).size());
-    startProgress(QString(), total);
-    m_transmitMs = transmitTimeMs(total, m_baud);
+    startProgress(static_cast<qint64>(withPreambleSize(stream.size(), s.tempset)));
 
     const auto alive = m_alive;
     const SerialResult r = serial.sendCom(stream, s.baudIndex, s.tempset);
@@ -472,8 +470,9 @@ void TfrmSend::sendNetwork(const Bytes& stream)
         return;
     }
     m_netDone = 0;
-    const qint64 each = static_cast<qint64>(withPreamble(stream, s.tempset).size()) + 2;
-    startProgress(QString(), each * static_cast<qint64>(m_netRows.size()));
+    const auto each =
+        static_cast<qint64>(withPreambleSize(stream.size(), s.tempset) + NetLink::UploadEnd.size());
+    startProgress(each * static_cast<qint64>(m_netRows.size()));
 
     const auto alive = m_alive;
     QStringList failed;
@@ -558,8 +557,7 @@ void TfrmSend::sendModem()
             writeDataFile(stream);
             return {};
         }
-        startProgress(QString(), static_cast<qint64>(withPreamble(stream, s.tempset).size()));
-        m_transmitMs = transmitTimeMs(m_total, m_baud);
+        startProgress(static_cast<qint64>(withPreambleSize(stream.size(), s.tempset)));
         return stream;
     });
     if (!*alive)
@@ -606,15 +604,17 @@ void TfrmSend::finishNotice()
         emit scheduleRequested();
 }
 
-void TfrmSend::startProgress(const QString& text, qint64 total)
+void TfrmSend::startProgress(qint64 total)
 {
     m_total = std::max<qint64>(total, 1);
     m_handed = 0;
+    // The serial line's time; a network upload sets its closing wait instead.
+    m_transmitMs = transmitTimeMs(m_total, m_baud);
     m_clock.start();
     // The bar counts in units that fit an int whatever the size.
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    m_progressText->setText(text);
+    m_progressText->clear();
     m_progress->setVisible(true);
     m_progressText->setVisible(true);
     m_progressTick->start();
@@ -628,7 +628,7 @@ void TfrmSend::tickProgress()
         m_progressText->setText(u8(texts::NetStoring).arg((left + 999) / 1000));
         return;
     }
-    if (!m_netRows.empty() && m_ws.settings().port == PortTcpIp && m_way == Way::Network) {
+    if (!m_netRows.empty()) {
         const int index = std::min<int>(m_netDone, static_cast<int>(m_netRows.size()) - 1);
         const DeviceRow& d = m_ws.devices().row(m_netRows.at(static_cast<std::size_t>(index)));
         m_progress->setValue(static_cast<int>(m_handed * 1000 / m_total));

@@ -109,7 +109,8 @@ private:
     // The operator closed the window during the upload.
     void endStopped();
     void finishNotice();
-    void startProgress(const QString& text, qint64 total);
+    // The bar and its line for a write of total bytes.
+    void startProgress(qint64 total);
     void tickProgress();
     void stopProgress();
     void setStatusPicture(int row, int picture, const QString& why);
