@@ -138,6 +138,10 @@ void DeviceGridView::setTable(DeviceTable* table)
 
 void DeviceGridView::refresh()
 {
+    // ip.ini keeps the column widths with the rows.
+    if (m_table)
+        for (int c = 0; c < DeviceColumnCount; ++c)
+            setColumnWidth(c, m_table->columnWidth(c));
     for (int r = 1; r <= DeviceRowCount; ++r)
         refreshRow(r);
 }

@@ -262,8 +262,6 @@ void TfrmSend::FormShow()
     for (int row = 1; row <= GridRows; ++row)
         m_ws.devices().row(row).status = 0;
     m_grid->refresh();
-    for (int col = 0; col < DeviceColumnCount; ++col)
-        m_grid->setColumnWidth(col, m_ws.devices().columnWidth(col));
     if (!problem.empty())
         m_ws.dialogs().inform(this, u8(problem.c_str()));
 }
