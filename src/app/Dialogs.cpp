@@ -19,13 +19,14 @@ bool QtDialogs::askOkCancel(QWidget* parent, const QString& caption, const QStri
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void QtDialogs::inform(QWidget* parent, const QString& text, const QString& caption)
+void QtDialogs::showMessage(QWidget* parent, const QString& text, const QString& caption,
+                            bool warning)
 {
-    if (caption == QString::fromUtf8(captions::Error))
-        QMessageBox::warning(parent, caption, text);
+    const QString title = caption.isEmpty() ? QString::fromUtf8(app::ApplicationTitle) : caption;
+    if (warning)
+        QMessageBox::warning(parent, title, text);
     else
-        QMessageBox::information(
-            parent, caption.isEmpty() ? QString::fromUtf8(app::ApplicationTitle) : caption, text);
+        QMessageBox::information(parent, title, text);
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& folder,

@@ -26,8 +26,19 @@ public:
     // A question with OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A message the operator acknowledges, under caption (the application title when empty).
-    virtual void inform(QWidget* parent, const QString& text, const QString& caption) = 0;
-    void inform(QWidget* parent, const QString& text) { inform(parent, text, QString()); }
+    void inform(QWidget* parent, const QString& text, const QString& caption)
+    {
+        showMessage(parent, text, caption, false);
+    }
+    void inform(QWidget* parent, const QString& text)
+    {
+        showMessage(parent, text, QString(), false);
+    }
+    // A failure the operator acknowledges: a warning under captions::Error.
+    void warn(QWidget* parent, const QString& text)
+    {
+        showMessage(parent, text, QString::fromUtf8(captions::Error), true);
+    }
     // A file to open in folder; nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& folder,
                                             const QString& filter) = 0;
@@ -37,6 +48,11 @@ public:
                                             const QString& suffix) = 0;
     // Opens a web page in the system's browser; false when none could be started.
     virtual bool openUrl(const QUrl& url);
+
+protected:
+    // What inform and warn show; warning marks a failure.
+    virtual void showMessage(QWidget* parent, const QString& text, const QString& caption,
+                             bool warning) = 0;
 };
 
 // The real ones: QMessageBox and QFileDialog.
@@ -44,12 +60,14 @@ class QtDialogs : public Dialogs
 {
 public:
     bool askOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
-    using Dialogs::inform;
-    void inform(QWidget* parent, const QString& text, const QString& caption) override;
     std::optional<QString> openFile(QWidget* parent, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& folder, const QString& fileName,
                                     const QString& filter, const QString& suffix) override;
+
+protected:
+    void showMessage(QWidget* parent, const QString& text, const QString& caption,
+                     bool warning) override;
 };
 
 } // namespace led

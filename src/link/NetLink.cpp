@@ -194,7 +194,7 @@ std::vector<NetRowResult> NetLink::write(std::string_view bytes,
     const Bytes line = withPreamble(bytes, tempset);
     QByteArray data(line.data(), static_cast<qsizetype>(line.size()));
     if (mode == Mode::Upload)
-        data.append("\r\n", 2);
+        data.append(UploadEnd.data(), static_cast<qsizetype>(UploadEnd.size()));
 
     std::vector<NetRowResult> results;
     const bool busy = m_busy;

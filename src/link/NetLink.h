@@ -65,6 +65,8 @@ class NetLink : public QObject
 public:
     static constexpr int DefaultWriteTimeoutMs = 5000;
     static constexpr int CommandPauseMs = 200;
+    // CR LF that ends every screen upload.
+    static constexpr std::string_view UploadEnd = "\r\n";
 
     explicit NetLink(QObject* parent = nullptr);
     ~NetLink() override;

@@ -15,9 +15,7 @@ namespace led {
 
 namespace texts {
 inline constexpr const char* PortUnavailable = "無法設定通訊埠，找不到通訊埠或被佔用！";
-inline constexpr const char* PortErrorCaption = "錯誤";
 inline constexpr const char* SendAgain = "請重新傳送";
-inline constexpr const char* SendAgainCaption = "重新傳送";
 inline constexpr const char* PortMissingReselect = "無法設定通訊埠，找不到通訊埠,請重新設定！";
 inline constexpr const char* NoDeviceForPort = "此通訊埠沒有對應的裝置";
 inline constexpr const char* SendInProgress = "上一筆資料還在傳送中";

@@ -44,8 +44,7 @@ public:
         asked << caption + QLatin1Char('|') + text;
         return next(answers, false);
     }
-    using Dialogs::inform;
-    void inform(QWidget*, const QString& text, const QString& caption) override
+    void showMessage(QWidget*, const QString& text, const QString& caption, bool) override
     {
         shown << text;
         captions << caption;

@@ -192,7 +192,8 @@ TEST(NetworkSetup, FirstStartShowsAnEmptyTableWithoutAMessage)
         EXPECT_FALSE(d.grid()->sendBox(r)->isChecked());
     }
     EXPECT_EQ(d.timeoutField()->value(), 1000);
-    runFor(10);
+    // A problem with ip.ini would be told from a zero timer.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(b.dialogs->shown.isEmpty()) << b.dialogs->shown.join('\n').toStdString();
 }
 
@@ -275,7 +276,7 @@ TEST(NetworkSetup, OkThatCannotSaveSaysWhyAndStaysOpen)
     std::filesystem::create_directory(b.workspace.deviceTablePath());
     Ttcpip d(b.workspace);
     d.show();
-    runFor(10);
+    EXPECT_TRUE(waitUntil([&] { return !b.dialogs->shown.isEmpty(); }, slack(2000)));
     ASSERT_EQ(b.dialogs->shown.size(), 1);
     d.grid()->sendBox(2)->click();
     d.okButton()->click();
@@ -504,7 +505,6 @@ TEST(NetworkSetup, MainWindowOpensTheDialogOnceWhenStartedOnTheNetworkPortAndFro
         EXPECT_TRUE(d->isModal());
         d->cancelButton()->click();
         w.window->activateWindow();
-        runFor(50);
         EXPECT_FALSE(d->isVisible());
     }
 }

@@ -24,31 +24,12 @@ namespace {
 // The pauses of the baud change shrink to a few milliseconds.
 constexpr double FastPauses = 0.01;
 
-// Keeps the messages; the menus ask nothing else.
-struct ShownMessages : Dialogs
-{
-    QStringList shown;
-
-    bool askOkCancel(QWidget*, const QString&, const QString&) override { return false; }
-    using Dialogs::inform;
-    void inform(QWidget*, const QString& text, const QString&) override { shown << text; }
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&) override
-    {
-        return {};
-    }
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString&, const QString&,
-                                    const QString&) override
-    {
-        return {};
-    }
-};
-
 // The two menus on a workspace whose port map knows only what the test puts in it.
 struct MenusFixture
 {
     MenusFixture() : workspace(home.path())
     {
-        auto owned = std::make_unique<ShownMessages>();
+        auto owned = std::make_unique<test::ScriptedDialogs>();
         dialogs = owned.get();
         workspace.setDialogs(std::move(owned));
         workspace.ports() = ComPortMap(QStringList{});
@@ -70,7 +51,7 @@ struct MenusFixture
         AppFirst() { test::ensureWidgetsApp(); }
     } appFirst;
     Workspace workspace;
-    ShownMessages* dialogs = nullptr;
+    test::ScriptedDialogs* dialogs = nullptr;
     QWidget window;
     QMenu portMenu, baudMenu;
     QAction* sendToSign = nullptr;

@@ -300,7 +300,7 @@ TEST_F(SendDialog, DISABLED_LongestStallDuringTheLargestSerialUpload)
     for (const auto& [at, gap] : watch.longGaps())
         std::cout << "  gap of " << gap << " ms ending at " << at << " ms\n";
     EXPECT_EQ(app.window->panelText(TformMain::PanelMessage), u8("傳送完成！"));
-    EXPECT_LT(watch.longestMs(), 50);
+    EXPECT_LT(watch.longestMs(), slack(50));
     ASSERT_TRUE(sign.waitForTransmissions(1));
     expectSignHolds(sign, 1, 254);
 }

@@ -11,8 +11,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <algorithm>
-
 namespace led {
 
 CommandLink::CommandLink(Workspace& workspace, QObject* parent) : QObject(parent), m_ws(workspace)
@@ -57,12 +55,9 @@ bool CommandLink::sendSerial(const Bytes& transmission, QWidget* window, Options
         return false;
     if (r.ok())
         return true;
-    const QString text = serialFailureText(r);
-    m_lastFailure = u8(texts::CommandNotSent) + u8("：") + text.section(QLatin1Char('\n'), 0, 0);
-    m_ws.dialogs().inform(window,
-                          u8(texts::CommandNotSent) + QLatin1Char('\n') + text + QLatin1Char('\n') +
-                              u8(texts::PortLine).arg(currentPortCaption(m_ws)),
-                          u8(captions::Error));
+    const QString report = serialFailureReport(m_ws, r);
+    m_lastFailure = u8(texts::CommandNotSent) + u8("：") + report.section(QLatin1Char('\n'), 0, 0);
+    m_ws.dialogs().warn(window, u8(texts::CommandNotSent) + QLatin1Char('\n') + report);
     if (self && needsOtherPort(r))
         emit portReselectRequested();
     return false;
@@ -73,16 +68,15 @@ bool CommandLink::sendNetwork(const Bytes& transmission, QWidget* window)
     const QPointer<CommandLink> self(this);
     const TSystemparameter& s = m_ws.settings();
     const DeviceServerList rows = m_ws.devices().serverList();
-    const bool anyChecked =
-        std::any_of(rows.begin(), rows.end(), [](const DeviceServerEntry& e) { return e.send; });
-    if (!anyChecked) {
+    const auto results = m_ws.net().sendNet(transmission, rows, connectTimeoutMs(s), s.tempset);
+    if (!self)
+        return false;
+    // One result per checked row.
+    if (results.empty()) {
         m_lastFailure = u8(texts::NoServerCheckedForCommand);
         m_ws.dialogs().inform(window, m_lastFailure);
         return false;
     }
-    const auto results = m_ws.net().sendNet(transmission, rows, connectTimeoutMs(s), s.tempset);
-    if (!self)
-        return false;
     QStringList failed;
     for (const NetRowResult& r : results) {
         if (r.outcome == NetOutcome::Written)
@@ -92,8 +86,7 @@ bool CommandLink::sendNetwork(const Bytes& transmission, QWidget* window)
     if (failed.isEmpty())
         return true;
     m_lastFailure = u8(texts::CommandServerFailed) + failed.first();
-    m_ws.dialogs().inform(window, u8(texts::CommandServerFailed) + QLatin1Char('\n') +
-                                      failed.join(QLatin1Char('\n')));
+    m_ws.dialogs().inform(window, failedServersText(u8(texts::CommandServerFailed), failed));
     return false;
 }
 

@@ -46,7 +46,6 @@ public:
 
     // The first line of the last failure, for a message panel; empty after a success.
     QString lastFailure() const { return m_lastFailure; }
-    bool isSending() const { return m_sending; }
 
 signals:
     // A serial port could not be opened or written: the main window asks for another one.

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 
+#include <array>
 #include <span>
 
 namespace led {
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int RowHeight = 24;
 constexpr int PictureRole = Qt::UserRole + 1;
+constexpr QAbstractItemView::EditTriggers CellEditTriggers = QAbstractItemView::DoubleClicked |
+                                                             QAbstractItemView::EditKeyPressed |
+                                                             QAbstractItemView::AnyKeyPressed;
 
 // Cell texts go to ip.ini and the wire in Big5: a character without a Big5 code is not
 // taken, rather than turned into '?' later.
@@ -86,8 +90,7 @@ DeviceGridView::DeviceGridView(QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(CellEditTriggers);
     setItemDelegate(new CellDelegate(this));
 
     for (int r = 1; r <= DeviceRowCount; ++r) {
@@ -135,14 +138,19 @@ void DeviceGridView::setTable(DeviceTable* table)
 
 void DeviceGridView::refresh()
 {
-    m_showing = true;
+    // ip.ini keeps the column widths with the rows.
+    if (m_table)
+        for (int c = 0; c < DeviceColumnCount; ++c)
+            setColumnWidth(c, m_table->columnWidth(c));
     for (int r = 1; r <= DeviceRowCount; ++r)
-        showRow(r);
-    m_showing = false;
+        refreshRow(r);
 }
 
-void DeviceGridView::showRow(int row)
+void DeviceGridView::refreshRow(int row)
 {
+    // Writing the items is not an edit.
+    const bool showing = m_showing;
+    m_showing = true;
     static const DeviceRow empty;
     const DeviceRow& d = m_table ? m_table->row(row) : empty;
     const int i = row - 1;
@@ -154,6 +162,7 @@ void DeviceGridView::showRow(int row)
     item(i, DevColSerial)->setText(fromBig5(d.serialSettings));
     item(i, DevColPlace)->setText(fromBig5(d.place));
     sendBox(row)->setChecked(d.send);
+    m_showing = showing;
 }
 
 void DeviceGridView::onItemChanged(QTableWidgetItem* changed)
@@ -191,9 +200,11 @@ int DeviceGridView::statusPicture(int row) const
     return it ? it->data(PictureRole).toInt() : 0;
 }
 
-QPixmap DeviceGridView::statusPixmap(int picture)
+namespace {
+
+// 0: a grey lamp, off; 1: a green lamp with a tick.
+QPixmap paintStatusPixmap(int picture)
 {
-    // 0: a grey lamp, off; 1: a green lamp with a tick.
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -211,6 +222,17 @@ QPixmap DeviceGridView::statusPixmap(int picture)
         p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
     }
     return pixmap;
+}
+
+} // namespace
+
+const QPixmap& DeviceGridView::statusPixmap(int picture)
+{
+    // Kept to the end of the process: a pixmap must not outlive the application's
+    // painting system in a static destructor.
+    static const auto* const lamps =
+        new std::array<QPixmap, 2>{paintStatusPixmap(0), paintStatusPixmap(1)};
+    return (*lamps)[picture == 1 ? 1 : 0];
 }
 
 bool DeviceGridView::runConnectionTest(NetLink& link, int timeoutMs)
@@ -236,9 +258,7 @@ bool DeviceGridView::runConnectionTest(NetLink& link, int timeoutMs)
         if (!picture)
             break;
         m_table->row(r).status = *picture;
-        m_showing = true;
-        showRow(r);
-        m_showing = false;
+        refreshRow(r);
     }
     m_testLink = nullptr;
     return true;
@@ -259,9 +279,7 @@ void DeviceGridView::setRowsEnabled(bool enabled)
         setupButton(r)->setEnabled(enabled);
         sendBox(r)->setEnabled(enabled);
     }
-    setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed
-                            : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(enabled ? CellEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
 } // namespace led

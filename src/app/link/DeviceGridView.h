@@ -26,16 +26,19 @@ public:
     // The table shown and edited. It must outlive the grid, or be replaced (or nullptr)
     // first; nullptr shows empty rows and takes no edits.
     void setTable(DeviceTable* table);
-    DeviceTable* table() const { return m_table; }
-    // Shows the table anew after it was changed elsewhere (loaded, searched, tested).
+    // Shows the table anew, its column widths too, after it was changed elsewhere (loaded,
+    // searched, tested).
     void refresh();
+    // The same for one row (1..100), after only its status or cells changed.
+    void refreshRow(int row);
 
     // The row's "設定" button and send box (row 1..100).
     QPushButton* setupButton(int row) const;
     QCheckBox* sendBox(int row) const;
     // The status picture the row shows: 1 connection test passed, 0 not.
     int statusPicture(int row) const;
-    static QPixmap statusPixmap(int picture);
+    // The picture's lamp, painted once and shared by every row.
+    static const QPixmap& statusPixmap(int picture);
 
     // "連線測試": connects to every row's IP and PORT in turn, each within timeoutMs, and
     // sets the row's picture as its try ends; an empty IP gives 0 without a try. The
@@ -61,7 +64,6 @@ signals:
     void testingRow(int row);
 
 private:
-    void showRow(int row);
     void onItemChanged(QTableWidgetItem* item);
 
     DeviceTable* m_table = nullptr;

@@ -28,6 +28,17 @@ QString failedServerLine(Workspace& workspace, const NetRowResult& result)
         .arg(fromBig5(d.ip), fromBig5(d.port), netRowWords(result));
 }
 
+QString serialFailureReport(Workspace& workspace, const SerialResult& result)
+{
+    return serialFailureText(result) + QLatin1Char('\n') +
+           u8(texts::PortLine).arg(currentPortCaption(workspace));
+}
+
+QString failedServersText(const QString& heading, const QStringList& lines)
+{
+    return heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
 bool needsOtherPort(const SerialResult& result)
 {
     return result.status == SerialStatus::PortMissing || result.status == SerialStatus::PortBusy ||

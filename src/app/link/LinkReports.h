@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace led {
 
@@ -21,6 +22,10 @@ QString currentPortCaption(Workspace& workspace);
 QString failedServerLine(Workspace& workspace, const NetRowResult& result);
 // What went wrong on a row: the outcome, then the system's own words when it gave any.
 QString netRowWords(const NetRowResult& result);
+// The box of a serial failure: what went wrong, then the port it went wrong on.
+QString serialFailureReport(Workspace& workspace, const SerialResult& result);
+// The heading, then the failed device server rows one a line.
+QString failedServersText(const QString& heading, const QStringList& lines);
 // A serial failure that calls for choosing another port rather than trying again.
 bool needsOtherPort(const SerialResult& result);
 

@@ -239,7 +239,7 @@ BaudChangeRecord PortMenus::SendSpeed2400Click(int tag)
             QString text = u8(texts::PortMissingReselect);
             if (!r.reason.isEmpty())
                 text += QLatin1Char('\n') + r.reason;
-            ws.dialogs().inform(m_window, text, u8(captions::Error));
+            ws.dialogs().warn(m_window, text);
             if (*alive)
                 emit portReselectRequested();
         });

@@ -93,7 +93,7 @@ void TformSetComport::pbOkClick()
             if (!reason.isEmpty())
                 text += QLatin1Char('\n') + m_ws.ports().statusText(port) +
                         QString::fromUtf8("：") + reason;
-            m_ws.dialogs().inform(this, text, QString::fromUtf8(captions::Error));
+            m_ws.dialogs().warn(this, text);
             return;
         }
         m_ws.settings().port = port;

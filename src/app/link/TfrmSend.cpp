@@ -2,7 +2,6 @@
 
 #include "app/Workspace.h"
 #include "app/link/DeviceGridView.h"
-#include "app/link/PortMenus.h"
 #include "core/document/DeviceTable.h"
 #include "core/document/FileIO.h"
 #include "core/protocol/BaudRates.h"
@@ -13,9 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -265,8 +262,6 @@ void TfrmSend::FormShow()
     for (int row = 1; row <= GridRows; ++row)
         m_ws.devices().row(row).status = 0;
     m_grid->refresh();
-    for (int col = 0; col < DeviceColumnCount; ++col)
-        m_grid->setColumnWidth(col, m_ws.devices().columnWidth(col));
     if (!problem.empty())
         m_ws.dialogs().inform(this, u8(problem.c_str()));
 }
@@ -274,7 +269,7 @@ void TfrmSend::FormShow()
 void TfrmSend::setStatusPicture(int row, int picture, const QString& why)
 {
     m_ws.devices().row(row).status = picture == 1 ? 1 : 0;
-    m_grid->refresh();
+    m_grid->refreshRow(row);
     m_grid->item(row - 1, DevColStatus)->setToolTip(why);
 }
 
@@ -290,7 +285,6 @@ void TfrmSend::StringGrid1ButtonClick(int row)
     // The row stays marked while the set-up covers the dialog.
     m_grid->setCurrentCell(row - 1, DevColIp);
     emit networkSetupRequested();
-    FormShow();
 }
 
 void TfrmSend::BitBtn1Click()
@@ -424,9 +418,7 @@ void TfrmSend::sendSerial(const Bytes& stream)
     const TSystemparameter& s = m_ws.settings();
     serial.setPortName(m_ws.ports().devicePath(s.port));
     m_baud = baudRateForIndex(s.baudIndex);
-    const qint64 total = static_cast<qint64>(withPreamble(stream, s.tempset).size());
-    startProgress(QString(), total);
-    m_transmitMs = transmitTimeMs(total, m_baud);
+    startProgress(static_cast<qint64>(withPreambleSize(stream.size(), s.tempset)));
 
     const auto alive = m_alive;
     const SerialResult r = serial.sendCom(stream, s.baudIndex, s.tempset);
@@ -452,11 +444,9 @@ void TfrmSend::sendSerial(const Bytes& stream)
 void TfrmSend::reportSerialFailure(const SerialResult& r, bool offerOtherPort)
 {
     const auto alive = m_alive;
-    m_ws.dialogs().inform(this,
-                          serialFailureText(r) + QLatin1Char('\n') +
-                              u8(texts::PortLine).arg(currentPortCaption(m_ws)),
-                          u8(captions::Error));
-    emit statusMessage(serialFailureText(r).section(QLatin1Char('\n'), 0, 0));
+    const QString report = serialFailureReport(m_ws, r);
+    m_ws.dialogs().warn(this, report);
+    emit statusMessage(report.section(QLatin1Char('\n'), 0, 0));
     if (!*alive || !offerOtherPort)
         return;
     emit portReselectRequested();
@@ -478,8 +468,9 @@ void TfrmSend::sendNetwork(const Bytes& stream)
         return;
     }
     m_netDone = 0;
-    const qint64 each = static_cast<qint64>(withPreamble(stream, s.tempset).size()) + 2;
-    startProgress(QString(), each * static_cast<qint64>(m_netRows.size()));
+    const auto each =
+        static_cast<qint64>(withPreambleSize(stream.size(), s.tempset) + NetLink::UploadEnd.size());
+    startProgress(each * static_cast<qint64>(m_netRows.size()));
 
     const auto alive = m_alive;
     QStringList failed;
@@ -509,8 +500,7 @@ void TfrmSend::sendNetwork(const Bytes& stream)
     else
         emit statusMessage(u8(texts::ServersFailed) + failed.join(u8("；")));
     if (!failed.isEmpty()) {
-        m_ws.dialogs().inform(this, u8(texts::ServersFailed) + QLatin1Char('\n') +
-                                        failed.join(QLatin1Char('\n')));
+        m_ws.dialogs().inform(this, failedServersText(u8(texts::ServersFailed), failed));
         if (!*alive || m_closing)
             return;
     }
@@ -565,8 +555,7 @@ void TfrmSend::sendModem()
             writeDataFile(stream);
             return {};
         }
-        startProgress(QString(), static_cast<qint64>(withPreamble(stream, s.tempset).size()));
-        m_transmitMs = transmitTimeMs(m_total, m_baud);
+        startProgress(static_cast<qint64>(withPreambleSize(stream.size(), s.tempset)));
         return stream;
     });
     if (!*alive)
@@ -613,15 +602,17 @@ void TfrmSend::finishNotice()
         emit scheduleRequested();
 }
 
-void TfrmSend::startProgress(const QString& text, qint64 total)
+void TfrmSend::startProgress(qint64 total)
 {
     m_total = std::max<qint64>(total, 1);
     m_handed = 0;
+    // The serial line's time; a network upload sets its closing wait instead.
+    m_transmitMs = transmitTimeMs(m_total, m_baud);
     m_clock.start();
     // The bar counts in units that fit an int whatever the size.
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
-    m_progressText->setText(text);
+    m_progressText->clear();
     m_progress->setVisible(true);
     m_progressText->setVisible(true);
     m_progressTick->start();
@@ -635,7 +626,7 @@ void TfrmSend::tickProgress()
         m_progressText->setText(u8(texts::NetStoring).arg((left + 999) / 1000));
         return;
     }
-    if (!m_netRows.empty() && m_ws.settings().port == PortTcpIp && m_way == Way::Network) {
+    if (!m_netRows.empty()) {
         const int index = std::min<int>(m_netDone, static_cast<int>(m_netRows.size()) - 1);
         const DeviceRow& d = m_ws.devices().row(m_netRows.at(static_cast<std::size_t>(index)));
         m_progress->setValue(static_cast<int>(m_handed * 1000 / m_total));

@@ -71,7 +71,6 @@ public:
     int showFor(Way way);
     // The arrangement alone, for a window shown without waiting.
     void prepare(Way way);
-    Way way() const { return m_way; }
 
     void FormShow();           // network: ip.ini into the grid, every status picture 0
     void ConformButtonClick(); // "傳送"
@@ -110,7 +109,8 @@ private:
     // The operator closed the window during the upload.
     void endStopped();
     void finishNotice();
-    void startProgress(const QString& text, qint64 total);
+    // The bar and its line for a write of total bytes.
+    void startProgress(qint64 total);
     void tickProgress();
     void stopProgress();
     void setStatusPicture(int row, int picture, const QString& why);

@@ -126,7 +126,6 @@ Ttcpip::Ttcpip(Workspace& workspace, QWidget* parent)
     connect(&m_deviceSearch, &DeviceSearch::finished, this, &Ttcpip::onSearchFinished);
     connect(&m_deviceSearch, &DeviceSearch::stopped, this, &Ttcpip::onSearchFinished);
 
-    m_countdown.setInterval(1000);
     connect(&m_countdown, &QTimer::timeout, this, &Ttcpip::countdownTick);
 }
 

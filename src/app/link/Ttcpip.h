@@ -50,7 +50,6 @@ public:
     ~Ttcpip() override;
 
     DeviceGridView* grid() const { return m_grid; }
-    const DeviceTable& table() const { return m_table; }
     QSpinBox* timeoutField() const { return m_timeout; }
     QGroupBox* addressGroup() const { return m_addressGroup; }
     QGroupBox* timeoutGroup() const { return m_timeoutGroup; }

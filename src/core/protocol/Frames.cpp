@@ -77,6 +77,11 @@ Bytes withPreamble(std::string_view bytes, bool tempset)
     return tempset ? wakeUpPreamble() + Bytes(bytes) : Bytes(bytes);
 }
 
+std::size_t withPreambleSize(std::size_t byteCount, bool tempset)
+{
+    return tempset ? WakeUpPreambleLength + byteCount : byteCount;
+}
+
 std::uint8_t xorSum(std::string_view bytes)
 {
     std::uint8_t sum = 0;

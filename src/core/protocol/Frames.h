@@ -62,6 +62,8 @@ inline constexpr std::size_t WakeUpPreambleLength = 30;
 Bytes wakeUpPreamble();
 // The bytes as they go on the line: with the preamble in front when tempset is on.
 Bytes withPreamble(std::string_view bytes, bool tempset);
+// Its length, without building it.
+std::size_t withPreambleSize(std::size_t byteCount, bool tempset);
 
 std::uint8_t xorSum(std::string_view bytes);
 // Two upper-case hex digits and a blank per byte.
