@@ -46,6 +46,8 @@ public:
 
     // The first line of the last failure, for a message panel; empty after a success.
     QString lastFailure() const { return m_lastFailure; }
+    // A transmission of this link still waits on the line.
+    bool isSending() const { return m_sending; }
 
 signals:
     // A serial port could not be opened or written: the main window asks for another one.
