@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 
@@ -44,7 +45,6 @@ TfrmSim::TfrmSim(Workspace& workspace, ScreenGrid& grid, QWidget* parent)
     f.setFamily(u8("細明體"));
     f.setPixelSize(16);
     setFont(f);
-    m_signWidth = std::max(m_ws.project().settings().signWidth, 1);
     buildControls();
     setDots(m_ws.project().simulatorDots());
 
@@ -144,9 +144,15 @@ void TfrmSim::buildControls()
     m_statusBar->addWidget(m_status, 1);
 }
 
+int TfrmSim::signWidth() const
+{
+    // Read at each use: the window is kept while the sign configuration may change.
+    return std::max(m_ws.project().settings().signWidth, 1);
+}
+
 void TfrmSim::layoutWindow()
 {
-    const sim::Surfaces size = sim::Surfaces::forSignWidth(m_signWidth);
+    const sim::Surfaces size = sim::Surfaces::forSignWidth(signWidth());
     const int E = size.display.width(), H = size.display.height();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
@@ -206,6 +212,10 @@ void TfrmSim::layoutWindow()
 
 void TfrmSim::showEvent(QShowEvent* e)
 {
+    // The window is kept between showings: take up the view choice and the sign's width.
+    const QSignalBlocker quiet(m_dots);
+    m_dots->setChecked(m_ws.project().simulatorDots());
+    m_view->setLook(m_dots->isChecked(), 1, DotPitch);
     layoutWindow();
     QDialog::showEvent(e);
 }
@@ -262,7 +272,7 @@ void TfrmSim::pbStartClick()
     settings.to = m_to->value();
     settings.colorSet = project.settings().colorSet;
     settings.start = startTime();
-    m_run = std::make_unique<sim::SimulationRun>(project.document(), project.glyphs(), m_signWidth,
+    m_run = std::make_unique<sim::SimulationRun>(project.document(), project.glyphs(), signWidth(),
                                                  settings, sim::seededRandom(nextSeed()));
     m_grid.setPosition(0);
     m_screen = 0;
@@ -397,7 +407,7 @@ void TfrmSim::exportGifClick()
     SimulationGifJob job;
     job.document = project.document();
     job.glyphs = project.glyphs();
-    job.signWidth = m_signWidth;
+    job.signWidth = signWidth();
     job.colorSet = project.settings().colorSet;
     job.from = std::min(m_from->value(), m_to->value());
     job.to = std::max(m_from->value(), m_to->value());

@@ -94,6 +94,7 @@ protected:
 
 private:
     void buildControls();
+    int signWidth() const;
     void layoutWindow();
     void playDue();
     void onStep(const sim::TimelineEntry& entry);
@@ -108,7 +109,6 @@ private:
 
     Workspace& m_ws;
     ScreenGrid& m_grid;
-    int m_signWidth = 10;
     QLabel* m_icon = nullptr;
     QSpinBox* m_from = nullptr;
     QSpinBox* m_to = nullptr;
