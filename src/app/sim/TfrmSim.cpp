@@ -158,7 +158,8 @@ void TfrmSim::layoutWindow()
     const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     // As large as asked for, as long as the window still fits on the desktop.
     const int fit = std::max(1, (desk.width() - 80) / std::max(E, 1));
-    m_view->setLook(m_view->dots(), std::min(m_ws.project().zoom(), fit), std::min(DotPitch, fit));
+    m_view->setLook(m_dots->isChecked(), std::min(m_ws.project().zoom(), fit),
+                    std::min(DotPitch, fit));
     const QSize view = m_view->sizeFor(E, H);
     m_view->setFixedSize(view);
     const int frame = 2 * m_panel->frameWidth();
@@ -215,7 +216,6 @@ void TfrmSim::showEvent(QShowEvent* e)
     // The window is kept between showings: take up the view choice and the sign's width.
     const QSignalBlocker quiet(m_dots);
     m_dots->setChecked(m_ws.project().simulatorDots());
-    m_view->setLook(m_dots->isChecked(), 1, DotPitch);
     layoutWindow();
     QDialog::showEvent(e);
 }
@@ -237,8 +237,7 @@ void TfrmSim::setDots(bool dots)
         return;
     }
     m_ws.project().setSimulatorDots(dots);
-    m_view->setLook(dots, 1, DotPitch);
-    layoutWindow();
+    layoutWindow(); // applies the look once, at the scale that fits
 }
 
 unsigned TfrmSim::nextSeed() const
