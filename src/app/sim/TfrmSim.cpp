@@ -349,10 +349,8 @@ void TfrmSim::endRun()
     m_start->setEnabled(true);
     m_from->setEnabled(true);
     m_to->setEnabled(true);
-    if (wasRunning) {
+    if (wasRunning)
         setStatus(texts::SimEnded);
-        emit runEnded();
-    }
 }
 
 void TfrmSim::pbStopClick()

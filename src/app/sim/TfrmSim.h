@@ -71,9 +71,8 @@ public:
     bool exporting() const { return m_exportThread.joinable(); }
     // The screen played last, 0 before any.
     int playedScreen() const { return m_screen; }
-    // The run's timing, from "開始": the sum of the delays of the steps shown so far, when
-    // the latest was shown, and when it was due (the sum of the delays before it).
-    long long scheduledMs() const { return m_dueUs / 1000; }
+    // The run's timing, from "開始": when the latest step was shown, and when it was due
+    // (the sum of the delays before it).
     long long shownAtMs() const { return m_shownAtUs / 1000; }
     long long dueAtMs() const { return m_lastDueUs / 1000; } // when the latest was due
     // Steps shown late by more than a frame: how late the worst was.
@@ -84,7 +83,6 @@ public:
     void setStartTime(const LocalDateTime& start) { m_startTime = start; }
 
 signals:
-    void runEnded();
     void exportFinished(bool ok);
 
 protected:
