@@ -117,7 +117,7 @@ TEST(SimulatorWindow, PlaysTwoScreensAcrossAPageAndStopsOnClose)
     EXPECT_FALSE(sim.running());
     EXPECT_EQ(sim.result(), 6);
     EXPECT_EQ(grid.viewTop(), 3);
-    test::runFor(200); // no step comes after the close
+    test::runFor(slack(200)); // no step comes after the close
     EXPECT_EQ(grid.viewTop(), 3);
 }
 
