@@ -51,8 +51,6 @@ TfrmSim::TfrmSim(Workspace& workspace, ScreenGrid& grid, QWidget* parent)
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_stepTimer, &QTimer::timeout, this, &TfrmSim::playDue);
-    m_exportPoll.setInterval(100);
-    connect(&m_exportPoll, &QTimer::timeout, this, &TfrmSim::pollExport);
 }
 
 TfrmSim::~TfrmSim()
@@ -414,39 +412,46 @@ void TfrmSim::exportGifClick()
 
     m_exportPath = *chosen;
     m_exportCancel = false;
-    m_exportDone = false;
-    m_exportSteps = 0;
-    m_exportTotal = 0;
+    const unsigned number = ++m_exportNumber;
     m_export->setEnabled(false);
     setStatus(texts::SimExporting);
     const std::string path = m_exportPath.toStdString();
-    m_exportThread = std::thread([this, job = std::move(job), path] {
+    // The worker reports through the event loop; a report that arrives after a cancel or
+    // after the next export began is dropped.
+    m_exportThread = std::thread([this, job = std::move(job), path, number] {
+        int shown = -1;
         m_exportResult = writeSimulationGif(
             job, path, [this] { return !m_exportCancel.load(); },
-            [this](long long done, long long total) {
-                m_exportSteps = done;
-                m_exportTotal = total;
+            [this, number, &shown](long long done, long long total) {
+                const int percent = total > 0 ? static_cast<int>(100 * done / total) : -1;
+                if (percent < 0 || percent == shown)
+                    return;
+                shown = percent;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, number, percent] {
+                        if (number == m_exportNumber && exporting())
+                            showExportProgress(percent);
+                    },
+                    Qt::QueuedConnection);
             });
-        m_exportDone = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, number] {
+                if (number == m_exportNumber && exporting())
+                    finishExport();
+            },
+            Qt::QueuedConnection);
     });
-    m_exportPoll.start();
 }
 
-void TfrmSim::pollExport()
+void TfrmSim::showExportProgress(int percent)
 {
-    if (m_exportDone) {
-        finishExport();
-        return;
-    }
-    const long long total = m_exportTotal;
-    if (total > 0)
-        m_status->setText(u8(texts::SimExporting) + QStringLiteral(" %1%").arg(static_cast<int>(
-                                                        100 * m_exportSteps / total)));
+    m_status->setText(u8(texts::SimExporting) + QStringLiteral(" %1%").arg(percent));
 }
 
 void TfrmSim::finishExport()
 {
-    m_exportPoll.stop();
     if (m_exportThread.joinable())
         m_exportThread.join();
     m_export->setEnabled(true);

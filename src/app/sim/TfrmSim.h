@@ -98,7 +98,7 @@ private:
     void onStep(const sim::TimelineEntry& entry);
     // Ends the run; the panel keeps its last picture and the editor its old page.
     void endRun();
-    void pollExport();
+    void showExportProgress(int percent);
     void finishExport();
     void cancelExport();
     void setStatus(const char* text);
@@ -139,12 +139,9 @@ private:
 
     std::thread m_exportThread;
     std::atomic<bool> m_exportCancel{false};
-    std::atomic<bool> m_exportDone{false};
-    std::atomic<long long> m_exportSteps{0};
-    std::atomic<long long> m_exportTotal{0};
-    SimulationGifResult m_exportResult; // written by the worker before m_exportDone
+    SimulationGifResult m_exportResult; // written by the worker, read after the join
+    unsigned m_exportNumber = 0;        // reports of an export already finished are dropped
     QString m_exportPath;
-    QTimer m_exportPoll;
 };
 
 } // namespace led
