@@ -39,10 +39,10 @@ SimulationGifResult writeSimulationGif(const SimulationGifJob& job, const std::s
     sim::RunSettings settings;
     settings.from = job.from;
     settings.to = job.to;
-    settings.maxLength = 2 * signWidth;
     settings.colorSet = job.colorSet;
     settings.start = job.start;
-    sim::RunPlan plan(job.document, job.glyphs, settings, sim::seededRandom(job.seed));
+    sim::RunPlan plan(job.document, job.glyphs, sim::forSignWidth(settings, signWidth),
+                      sim::seededRandom(job.seed));
 
     GifWriter gif(path, surfaces.display.width(), surfaces.display.height(), job.scale);
     sim::Player player(surfaces, [&](const Picture& display, const sim::TimelineEntry& e) {

@@ -32,7 +32,6 @@ public:
     int pitch() const { return m_pitch; }
     // The colour of an unlit lamp (default a dark grey); black hides the unlit lamps.
     void setUnlit(Rgb colour);
-    Rgb unlit() const { return m_unlit; }
 
     // The size the picture takes: width × pitch by height × pitch.
     QSize size(const Picture& picture) const;

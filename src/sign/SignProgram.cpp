@@ -11,32 +11,6 @@ constexpr int EntryMoveLeft = 0;
 constexpr int ExitMoveLeft = 0;
 constexpr int InsertStaySeconds = 1;
 
-bool bit(const Bytes& code, std::size_t byte, int b)
-{
-    return byte < code.size() && (static_cast<std::uint8_t>(code[byte]) >> b & 1) != 0;
-}
-
-// Horizontal layout: byte 2x of a plane holds column x, y 0..7 (bit 0 at the top), byte
-// 2x + 1 holds y 8..15. Colour codes interleave the planes four bytes per column; mono codes
-// keep each pair in reverse order.
-void setFromCode(GlyphTable& table, int glyph, const Bytes& code)
-{
-    const bool colour = code.size() >= 64;
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 16; ++y) {
-            const auto half = static_cast<std::size_t>(y / 8);
-            const int b = y % 8;
-            bool red = false, green = false;
-            if (colour) {
-                red = bit(code, 4 * static_cast<std::size_t>(x) + half, b);
-                green = bit(code, 4 * static_cast<std::size_t>(x) + 2 + half, b);
-            } else {
-                red = bit(code, 2 * static_cast<std::size_t>(x) + 1 - half, b);
-            }
-            table.setPixel(glyph, x, y, red, green);
-        }
-}
-
 std::string_view trimmedBlanks(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
@@ -52,7 +26,7 @@ GlyphTable glyphsFromCodes(const std::map<int, Bytes>& codes)
     GlyphTable table = GlyphTable::blank();
     for (const auto& [number, code] : codes)
         if (isGlyphNumber(number))
-            setFromCode(table, number, code);
+            table.setFromCode(number, code);
     return table;
 }
 

@@ -117,7 +117,7 @@ TEST(SimulatorWindow, PlaysTwoScreensAcrossAPageAndStopsOnClose)
     EXPECT_FALSE(sim.running());
     EXPECT_EQ(sim.result(), 6);
     EXPECT_EQ(grid.viewTop(), 3);
-    test::runFor(200); // no step comes after the close
+    test::runFor(slack(200)); // no step comes after the close
     EXPECT_EQ(grid.viewTop(), 3);
 }
 
@@ -146,6 +146,38 @@ TEST(SimulatorWindow, AStopExitEndsTheRunAndTheViewChoiceIsKept)
     QFile ini(app.data(QStringLiteral("BAKART.INI")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("SIMLED=1"));
+}
+
+// The editor keeps one window: a showing after the sign configuration changed lays out and
+// plays at the new width, with the view choice as the project has it.
+TEST(SimulatorWindow, ShowingAgainTakesUpTheSignWidthAndTheViewChoice)
+{
+    test::TempDir home;
+    test::AppWindow app(home.path());
+    Project& project = app.workspace.project();
+    project.settings().signWidth = 10;
+    TfrmSim sim(app.workspace, app.window->grid(), app.window.get());
+    sim.show();
+    const auto viewFor = [&](int signWidth) {
+        const sim::Surfaces s = sim::Surfaces::forSignWidth(signWidth);
+        return sim.panelView()->sizeFor(s.display.width(), s.display.height());
+    };
+    EXPECT_EQ(sim.panelView()->size(), viewFor(10));
+    sim.hide();
+
+    project.settings().signWidth = 20;
+    project.setSimulatorDots(!sim.dotsBox()->isChecked());
+    sim.show();
+    EXPECT_EQ(sim.dotsBox()->isChecked(), project.simulatorDots());
+    EXPECT_EQ(sim.panelView()->dots(), project.simulatorDots());
+    EXPECT_EQ(sim.panelView()->size(), viewFor(20));
+
+    setScreens(app, {{1, "甲", 17, 24, 0}});
+    sim.toEdit()->setValue(1);
+    sim.startButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return lit(sim.panelView()->image()); }, slack(3000)));
+    EXPECT_EQ(sim.panelView()->image().size(), viewFor(20));
+    sim.closeButton()->click();
 }
 
 TEST(SimulatorWindow, MenuEntryAndToolButtonOpenIt)

@@ -120,7 +120,7 @@ TEST_F(SignWindowTest, ShowsAScreenReceivedOverTcp)
     QString error;
     ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
     window.show();
-    test::runFor(50);
+    test::runFor(test::slack(50));
     EXPECT_FALSE(lit(shown())) << "nothing stored yet";
 
     QTcpSocket client;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 
@@ -44,15 +45,12 @@ TfrmSim::TfrmSim(Workspace& workspace, ScreenGrid& grid, QWidget* parent)
     f.setFamily(u8("細明體"));
     f.setPixelSize(16);
     setFont(f);
-    m_signWidth = std::max(m_ws.project().settings().signWidth, 1);
     buildControls();
     setDots(m_ws.project().simulatorDots());
 
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_stepTimer, &QTimer::timeout, this, &TfrmSim::playDue);
-    m_exportPoll.setInterval(100);
-    connect(&m_exportPoll, &QTimer::timeout, this, &TfrmSim::pollExport);
 }
 
 TfrmSim::~TfrmSim()
@@ -144,15 +142,22 @@ void TfrmSim::buildControls()
     m_statusBar->addWidget(m_status, 1);
 }
 
+int TfrmSim::signWidth() const
+{
+    // Read at each use: the window is kept while the sign configuration may change.
+    return std::max(m_ws.project().settings().signWidth, 1);
+}
+
 void TfrmSim::layoutWindow()
 {
-    const sim::Surfaces size = sim::Surfaces::forSignWidth(m_signWidth);
+    const sim::Surfaces size = sim::Surfaces::forSignWidth(signWidth());
     const int E = size.display.width(), H = size.display.height();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     // As large as asked for, as long as the window still fits on the desktop.
     const int fit = std::max(1, (desk.width() - 80) / std::max(E, 1));
-    m_view->setLook(m_view->dots(), std::min(m_ws.project().zoom(), fit), std::min(DotPitch, fit));
+    m_view->setLook(m_dots->isChecked(), std::min(m_ws.project().zoom(), fit),
+                    std::min(DotPitch, fit));
     const QSize view = m_view->sizeFor(E, H);
     m_view->setFixedSize(view);
     const int frame = 2 * m_panel->frameWidth();
@@ -206,6 +211,9 @@ void TfrmSim::layoutWindow()
 
 void TfrmSim::showEvent(QShowEvent* e)
 {
+    // The window is kept between showings: take up the view choice and the sign's width.
+    const QSignalBlocker quiet(m_dots);
+    m_dots->setChecked(m_ws.project().simulatorDots());
     layoutWindow();
     QDialog::showEvent(e);
 }
@@ -227,8 +235,7 @@ void TfrmSim::setDots(bool dots)
         return;
     }
     m_ws.project().setSimulatorDots(dots);
-    m_view->setLook(dots, 1, DotPitch);
-    layoutWindow();
+    layoutWindow(); // applies the look once, at the scale that fits
 }
 
 unsigned TfrmSim::nextSeed() const
@@ -262,7 +269,7 @@ void TfrmSim::pbStartClick()
     settings.to = m_to->value();
     settings.colorSet = project.settings().colorSet;
     settings.start = startTime();
-    m_run = std::make_unique<sim::SimulationRun>(project.document(), project.glyphs(), m_signWidth,
+    m_run = std::make_unique<sim::SimulationRun>(project.document(), project.glyphs(), signWidth(),
                                                  settings, sim::seededRandom(nextSeed()));
     m_grid.setPosition(0);
     m_screen = 0;
@@ -340,10 +347,8 @@ void TfrmSim::endRun()
     m_start->setEnabled(true);
     m_from->setEnabled(true);
     m_to->setEnabled(true);
-    if (wasRunning) {
+    if (wasRunning)
         setStatus(texts::SimEnded);
-        emit runEnded();
-    }
 }
 
 void TfrmSim::pbStopClick()
@@ -397,7 +402,7 @@ void TfrmSim::exportGifClick()
     SimulationGifJob job;
     job.document = project.document();
     job.glyphs = project.glyphs();
-    job.signWidth = m_signWidth;
+    job.signWidth = signWidth();
     job.colorSet = project.settings().colorSet;
     job.from = std::min(m_from->value(), m_to->value());
     job.to = std::max(m_from->value(), m_to->value());
@@ -407,39 +412,46 @@ void TfrmSim::exportGifClick()
 
     m_exportPath = *chosen;
     m_exportCancel = false;
-    m_exportDone = false;
-    m_exportSteps = 0;
-    m_exportTotal = 0;
+    const unsigned number = ++m_exportNumber;
     m_export->setEnabled(false);
     setStatus(texts::SimExporting);
     const std::string path = m_exportPath.toStdString();
-    m_exportThread = std::thread([this, job = std::move(job), path] {
+    // The worker reports through the event loop; a report that arrives after a cancel or
+    // after the next export began is dropped.
+    m_exportThread = std::thread([this, job = std::move(job), path, number] {
+        int shown = -1;
         m_exportResult = writeSimulationGif(
             job, path, [this] { return !m_exportCancel.load(); },
-            [this](long long done, long long total) {
-                m_exportSteps = done;
-                m_exportTotal = total;
+            [this, number, &shown](long long done, long long total) {
+                const int percent = total > 0 ? static_cast<int>(100 * done / total) : -1;
+                if (percent < 0 || percent == shown)
+                    return;
+                shown = percent;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, number, percent] {
+                        if (number == m_exportNumber && exporting())
+                            showExportProgress(percent);
+                    },
+                    Qt::QueuedConnection);
             });
-        m_exportDone = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, number] {
+                if (number == m_exportNumber && exporting())
+                    finishExport();
+            },
+            Qt::QueuedConnection);
     });
-    m_exportPoll.start();
 }
 
-void TfrmSim::pollExport()
+void TfrmSim::showExportProgress(int percent)
 {
-    if (m_exportDone) {
-        finishExport();
-        return;
-    }
-    const long long total = m_exportTotal;
-    if (total > 0)
-        m_status->setText(u8(texts::SimExporting) + QStringLiteral(" %1%").arg(static_cast<int>(
-                                                        100 * m_exportSteps / total)));
+    m_status->setText(u8(texts::SimExporting) + QStringLiteral(" %1%").arg(percent));
 }
 
 void TfrmSim::finishExport()
 {
-    m_exportPoll.stop();
     if (m_exportThread.joinable())
         m_exportThread.join();
     m_export->setEnabled(true);

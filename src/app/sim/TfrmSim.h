@@ -71,9 +71,8 @@ public:
     bool exporting() const { return m_exportThread.joinable(); }
     // The screen played last, 0 before any.
     int playedScreen() const { return m_screen; }
-    // The run's timing, from "開始": the sum of the delays of the steps shown so far, when
-    // the latest was shown, and when it was due (the sum of the delays before it).
-    long long scheduledMs() const { return m_dueUs / 1000; }
+    // The run's timing, from "開始": when the latest step was shown, and when it was due
+    // (the sum of the delays before it).
     long long shownAtMs() const { return m_shownAtUs / 1000; }
     long long dueAtMs() const { return m_lastDueUs / 1000; } // when the latest was due
     // Steps shown late by more than a frame: how late the worst was.
@@ -84,7 +83,6 @@ public:
     void setStartTime(const LocalDateTime& start) { m_startTime = start; }
 
 signals:
-    void runEnded();
     void exportFinished(bool ok);
 
 protected:
@@ -94,12 +92,13 @@ protected:
 
 private:
     void buildControls();
+    int signWidth() const;
     void layoutWindow();
     void playDue();
     void onStep(const sim::TimelineEntry& entry);
     // Ends the run; the panel keeps its last picture and the editor its old page.
     void endRun();
-    void pollExport();
+    void showExportProgress(int percent);
     void finishExport();
     void cancelExport();
     void setStatus(const char* text);
@@ -108,7 +107,6 @@ private:
 
     Workspace& m_ws;
     ScreenGrid& m_grid;
-    int m_signWidth = 10;
     QLabel* m_icon = nullptr;
     QSpinBox* m_from = nullptr;
     QSpinBox* m_to = nullptr;
@@ -141,12 +139,9 @@ private:
 
     std::thread m_exportThread;
     std::atomic<bool> m_exportCancel{false};
-    std::atomic<bool> m_exportDone{false};
-    std::atomic<long long> m_exportSteps{0};
-    std::atomic<long long> m_exportTotal{0};
-    SimulationGifResult m_exportResult; // written by the worker before m_exportDone
+    SimulationGifResult m_exportResult; // written by the worker, read after the join
+    unsigned m_exportNumber = 0;        // reports of an export already finished are dropped
     QString m_exportPath;
-    QTimer m_exportPoll;
 };
 
 } // namespace led

@@ -78,6 +78,26 @@ void GlyphTable::makeAllCodes(bool horizontal)
         MakeCode(g, horizontal);
 }
 
+void GlyphTable::setFromCode(int glyph, std::string_view code)
+{
+    if (!isGlyphNumber(glyph))
+        return;
+    const auto bit = [&](std::size_t byte, int b) {
+        return byte < code.size() && (static_cast<std::uint8_t>(code[byte]) >> b & 1) != 0;
+    };
+    const bool colour = code.size() >= 64;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y) {
+            const auto column = static_cast<std::size_t>(x);
+            const auto half = static_cast<std::size_t>(y / 8);
+            const int b = y % 8;
+            if (colour)
+                setPixel(glyph, x, y, bit(4 * column + half, b), bit(4 * column + 2 + half, b));
+            else
+                setPixel(glyph, x, y, bit(2 * column + 1 - half, b), false);
+        }
+}
+
 FileResult readGlyphFile(const std::filesystem::path& path, GlyphTable& table,
                          bool blankWhenMissing)
 {

@@ -4,8 +4,8 @@
 #include "core/text/Big5.h"
 
 #include <array>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 namespace led {
@@ -46,6 +46,10 @@ public:
     // decides the bit layout the sign expects. A glyph outside 0..99 is ignored.
     void MakeCode(int glyph, bool horizontal);
     void makeAllCodes(bool horizontal);
+    // The inverse of MakeCode in the horizontal layout: the pixels of one glyph from the code
+    // bytes a sign keeps, 64 colour bytes giving red and green, 32 mono bytes lighting red.
+    // Missing bytes are unlit; the code bytes of the table stay as they were.
+    void setFromCode(int glyph, std::string_view code);
 
     const std::uint8_t* record(int glyph) const { return m_bytes.data() + offset(glyph); }
     std::uint8_t* record(int glyph) { return m_bytes.data() + offset(glyph); }

@@ -13,7 +13,7 @@ inline constexpr const char* FromAfterTo = "啟始幕號不能大於結束幕號
 } // namespace texts
 
 inline constexpr int FirstUploadScreen = 1;
-inline constexpr int LastUploadScreen = 254;
+inline constexpr int LastUploadScreen = ScreenCount;
 
 // Screen numbers 1..254 as the operator gives them.
 struct ScreenRange

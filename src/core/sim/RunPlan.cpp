@@ -44,6 +44,12 @@ int stayMs(std::int32_t stay)
 
 } // namespace
 
+RunSettings forSignWidth(RunSettings settings, int signWidth)
+{
+    settings.maxLength = 2 * std::max(signWidth, 1);
+    return settings;
+}
+
 RunPlan::RunPlan(const Document& doc, const GlyphTable& glyphs, RunSettings settings,
                  RandomSource random, EffectTable table)
     : m_doc(doc), m_glyphs(glyphs), m_settings(settings), m_random(std::move(random)),

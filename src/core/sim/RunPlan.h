@@ -19,6 +19,10 @@ struct RunSettings
     LocalDateTime start; // the clock when the run starts
 };
 
+// The settings as a sign signWidth wide plays them: its rows are drawn as wide as the sign
+// (a width below 1 counts as 1).
+RunSettings forSignWidth(RunSettings settings, int signWidth);
+
 enum class SegmentKind
 {
     Clear,     // the display is blackened at the start of a pass

@@ -6,17 +6,6 @@
 
 namespace led::sim {
 
-namespace {
-
-RunSettings forWidth(RunSettings settings, int signWidth)
-{
-    // The rows are drawn as wide as the sign the surfaces are made for.
-    settings.maxLength = 2 * signWidth;
-    return settings;
-}
-
-} // namespace
-
 RandomSource seededRandom(unsigned seed)
 {
     auto engine = std::make_shared<std::mt19937>(seed);
@@ -29,7 +18,7 @@ SimulationRun::SimulationRun(const Document& doc, const GlyphTable& glyphs, int 
                              RunSettings settings, RandomSource random, Player::FrameSink sink,
                              EffectTable table)
     : m_doc(doc), m_glyphs(glyphs), m_surfaces(Surfaces::forSignWidth(std::max(signWidth, 1))),
-      m_plan(m_doc, m_glyphs, forWidth(settings, std::max(signWidth, 1)), std::move(random),
+      m_plan(m_doc, m_glyphs, forSignWidth(settings, signWidth), std::move(random),
              std::move(table)),
       m_player(m_surfaces, std::move(sink))
 {

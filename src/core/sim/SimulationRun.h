@@ -27,15 +27,10 @@ public:
 
     // The next step: its delay in ms, or nothing when the run has ended.
     std::optional<int> advance() { return m_player.advance(); }
-    // Ends the run before its next step.
-    void stop() { m_player.stop(); }
 
     const Picture& display() const { return m_surfaces.display; }
-    const Surfaces& surfaces() const { return m_surfaces; }
     Player& player() { return m_player; }
     const RunPlan& plan() const { return m_plan; }
-    int first() const { return m_plan.first(); }
-    int last() const { return m_plan.last(); }
 
 private:
     // Declared before the plan and player that refer to them.

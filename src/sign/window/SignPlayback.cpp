@@ -122,11 +122,11 @@ void SignPlayback::start(const SignProgram& program, int passes, bool insert)
     sim::RunSettings settings;
     settings.from = 1;
     settings.to = program.count;
-    settings.maxLength = 2 * program.signWidth;
     settings.colorSet = program.colourSet;
     settings.start = m_clock ? m_clock() : LocalDateTime{};
     planner->plan = std::make_unique<sim::RunPlan>(
-        planner->program.document, planner->program.glyphs, settings,
+        planner->program.document, planner->program.glyphs,
+        sim::forSignWidth(settings, program.signWidth),
         [random = planner->random](int bound) { return (*random)(bound); });
     run->planner = std::move(planner);
 

@@ -1,8 +1,8 @@
 #include "sign/window/SignWindow.h"
 
 #include "core/protocol/Frames.h"
-#include "core/text/Cp950.h"
 #include "qtsupport/LocalNow.h"
+#include "qtsupport/Texts.h"
 #include "sign/Sign.h"
 #include "sign/window/SignPanel.h"
 #include "sign/window/SignPlayback.h"
@@ -22,11 +22,6 @@ namespace {
 constexpr int ClockTickMs = 250; // the second shown changes on time
 
 const char* const Weekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
-
-QString utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QLabel* valueLabel(const char* name, QWidget* parent)
 {
@@ -160,7 +155,7 @@ void SignWindow::onTaken()
         const StoredInsert& insert = *s.lastInsert;
         m_insertLabel->setText(
             QStringLiteral("「%1」%2 次（%3 %4）")
-                .arg(utf8(cp950ToUtf8(insert.text)).trimmed())
+                .arg(fromBig5(insert.text).trimmed())
                 .arg(insert.count)
                 .arg(insert.automatic ? QStringLiteral("自動插播") : QStringLiteral("手動插播"))
                 .arg(insert.slot));
@@ -198,7 +193,7 @@ void SignWindow::showState()
 void SignWindow::showClock()
 {
     const LocalDateTime t = signTime();
-    QString text = utf8(t.text()) + QStringLiteral(" 星期") +
+    QString text = u8(t.text()) + QStringLiteral(" 星期") +
                    QString::fromUtf8(Weekdays[std::clamp(t.weekday, 0, 6)]);
     if (!m_sign.model().state().clock)
         text += QStringLiteral("（未校時，依本機時間）");

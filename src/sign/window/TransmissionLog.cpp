@@ -1,5 +1,7 @@
 #include "sign/window/TransmissionLog.h"
 
+#include "qtsupport/Texts.h"
+
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QTimer>
@@ -9,8 +11,7 @@ namespace led {
 QString transmissionEntry(const Transmission& t, std::size_t number, const QTime& at, int maxLines)
 {
     const std::string text = formatTransmission(t, number);
-    QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines = u8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.size() > maxLines) {
         const qsizetype left = lines.size() - maxLines;
         lines.resize(maxLines);

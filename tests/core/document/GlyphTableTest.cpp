@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 
 namespace led {
 namespace {
@@ -47,6 +48,30 @@ TEST(GlyphTable, MakeCodeOfOnePixel)
         // Only the glyph asked for is rebuilt.
         EXPECT_EQ(codeBytes(t, 6, GlyphColourCode, 96), std::string(96, '\x01')) << c.name;
     }
+}
+
+TEST(GlyphTable, SetFromCodeGivesBackThePixelsOfMakeCode)
+{
+    GlyphTable glyphs = GlyphTable::blank();
+    std::mt19937 random(7);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y)
+            glyphs.setPixel(5, x, y, random() % 2, random() % 3 == 0);
+    glyphs.MakeCode(5, true);
+    GlyphTable colour = GlyphTable::blank();
+    colour.setFromCode(5, codeBytes(glyphs, 5, GlyphColourCode, 64));
+    GlyphTable mono = GlyphTable::blank();
+    mono.setFromCode(5, codeBytes(glyphs, 5, GlyphMonoCode, 32));
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(colour.red(5, x, y), glyphs.red(5, x, y));
+            EXPECT_EQ(colour.green(5, x, y), glyphs.green(5, x, y));
+            EXPECT_EQ(mono.red(5, x, y), glyphs.red(5, x, y) || glyphs.green(5, x, y));
+            EXPECT_FALSE(mono.green(5, x, y));
+        }
+    // Only the pixels are taken: the code bytes stay those of a blank glyph.
+    EXPECT_EQ(codeBytes(colour, 5, GlyphColourCode, 96), std::string(96, '\x01'));
 }
 
 TEST(GlyphTable, MakeAllCodesClearsBlankCodesAndFillsLitGlyphs)
