@@ -32,34 +32,6 @@
 namespace led::test {
 namespace {
 
-// Longest pause between the ticks of a 5 ms timer while something runs.
-class LoopWatch
-{
-public:
-    LoopWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 gap = m_clock.restart();
-            m_longest = std::max(m_longest, gap);
-            if (gap >= 20)
-                m_long.push_back({m_since.elapsed(), gap});
-        });
-        m_clock.start();
-        m_since.start();
-        m_timer.start(5);
-    }
-    qint64 longestMs() const { return m_longest; }
-    // Gaps of 20 ms or more: when they ended and how long they were.
-    const std::vector<std::pair<qint64, qint64>>& longGaps() const { return m_long; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock, m_since;
-    qint64 m_longest = 0;
-    std::vector<std::pair<qint64, qint64>> m_long;
-};
-
 struct SendDialog : ::testing::Test
 {
     TempDir home;
@@ -265,7 +237,7 @@ TEST_F(SendDialog, UploadOverAPseudoTerminal)
                                       !buttonsEnabled() && dialog.isSending());
     });
     look.start(20);
-    LoopWatch watch;
+    StallMeter watch;
     dialog.ConformButtonClick();
     EXPECT_TRUE(sawProgress);
     EXPECT_LT(watch.longestMs(), slack(100));
@@ -291,7 +263,7 @@ TEST_F(SendDialog, DISABLED_LongestStallDuringTheLargestSerialUpload)
     dialog.show();
     from()->setValue(1);
     to()->setValue(254);
-    LoopWatch watch;
+    StallMeter watch;
     QElapsedTimer clock;
     clock.start();
     dialog.ConformButtonClick();
@@ -451,7 +423,7 @@ TEST_F(SendDialog, UnansweringDeviceServerFailsItsRow)
     dialog.show();
     from()->setValue(1);
     to()->setValue(20);
-    LoopWatch watch;
+    StallMeter watch;
     QElapsedTimer clock;
     clock.start();
     dialog.ConformButtonClick();

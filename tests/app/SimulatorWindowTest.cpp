@@ -63,23 +63,12 @@ bool lit(const QImage& image)
     return false;
 }
 
-// The longest gap between ticks of a 2 ms timer while cond() is false: how long the event
-// loop was kept from running.
+// How long the event loop was kept from running until cond() held.
 long long longestStall(const std::function<bool()>& cond, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    long long last = 0, worst = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const long long now = clock.elapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    tick.start(2);
+    const test::StallMeter meter;
     test::waitUntil(cond, timeoutMs);
-    return worst;
+    return meter.longestMs();
 }
 
 TEST(SimulatorWindow, PlaysTwoScreensAcrossAPageAndStopsOnClose)

@@ -197,19 +197,9 @@ TEST_F(SignWindowTest, ShowsTheSignsClock)
 // The longest time the event loop went without running while fn's events are handled.
 template <typename Fn> qint64 longestStall(Fn&& fn)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    probe.start(2);
+    const test::StallMeter meter;
     fn();
-    return longest;
+    return meter.longestMs();
 }
 
 // A full set of the widest screens with the heaviest effects arrives while such a set
