@@ -136,12 +136,15 @@ void DeviceGridView::setTable(DeviceTable* table)
     refresh();
 }
 
-void DeviceGridView::refresh()
+void DeviceGridView::takeColumnWidths()
 {
-    // ip.ini keeps the column widths with the rows.
     if (m_table)
         for (int c = 0; c < DeviceColumnCount; ++c)
             setColumnWidth(c, m_table->columnWidth(c));
+}
+
+void DeviceGridView::refresh()
+{
     for (int r = 1; r <= DeviceRowCount; ++r)
         refreshRow(r);
 }

@@ -28,6 +28,8 @@ public:
     void setTable(DeviceTable* table);
     // Shows the table anew, its column widths too, after it was changed elsewhere (loaded,
     // searched, tested).
+    // ip.ini keeps the column widths with the rows: taken when the file is read.
+    void takeColumnWidths();
     void refresh();
     // The same for one row (1..100), after only its status or cells changed.
     void refreshRow(int row);

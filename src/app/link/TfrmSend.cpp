@@ -261,6 +261,7 @@ void TfrmSend::FormShow()
     m_ws.devices() = DeviceTable::load(m_ws.deviceTablePath(), &problem);
     for (int row = 1; row <= GridRows; ++row)
         m_ws.devices().row(row).status = 0;
+    m_grid->takeColumnWidths();
     m_grid->refresh();
     if (!problem.empty())
         m_ws.dialogs().inform(this, u8(problem.c_str()));

@@ -157,6 +157,7 @@ void Ttcpip::FormShow()
         m_table.row(r).status = before.row(r).status;
         m_ws.devices().row(r).send = m_table.row(r).send;
     }
+    m_grid->takeColumnWidths();
     m_grid->refresh();
     m_timeout->setValue(connectTimeoutMs(m_ws.settings()));
     m_status->clear();
