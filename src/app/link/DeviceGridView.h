@@ -26,10 +26,9 @@ public:
     // The table shown and edited. It must outlive the grid, or be replaced (or nullptr)
     // first; nullptr shows empty rows and takes no edits.
     void setTable(DeviceTable* table);
-    // Shows the table anew, its column widths too, after it was changed elsewhere (loaded,
-    // searched, tested).
     // ip.ini keeps the column widths with the rows: taken when the file is read.
     void takeColumnWidths();
+    // Shows the table anew after it was changed elsewhere (loaded, searched, tested).
     void refresh();
     // The same for one row (1..100), after only its status or cells changed.
     void refreshRow(int row);
