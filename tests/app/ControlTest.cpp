@@ -68,7 +68,7 @@ public:
     bool received(const QByteArray& expected) const
     {
         waitUntil([&] { return all().size() >= expected.size(); }, slack(3000));
-        runFor(20); // nothing more may follow
+        runFor(slack(20)); // nothing more may follow
         return all() == expected;
     }
 
